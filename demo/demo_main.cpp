@@ -1,0 +1,2 @@
+// STUB
+void DemoMain() {}

@@ -1,0 +1,45 @@
+// What the kit's modules ask of one another. Not seen by programs.
+#pragma once
+
+#include <cstdint>
+
+namespace kit {
+
+// ---- window.cpp ----
+int DisplayWidth();
+int DisplayHeight();
+// True once the program has been told to end (sticky). Pumps no events.
+bool EndRequested();
+// Pumps pending window events; returns EndRequested().
+bool PumpWindowEvents();
+
+// ---- frame.cpp ----
+void ResetFrame();  // start-up: pacing, counter, frame order and backdrop to defaults
+
+// ---- images.cpp ----
+struct ImageView {
+  int width = 0;
+  int height = 0;
+  int texture = 0;  // backend texture id
+};
+// The image behind a number, or nullptr (records nothing).
+const ImageView* FindImage(int number);
+void ResetImages();
+
+// ---- sprites.cpp ----
+bool AnySpriteExists();
+// Draws every sprite, in ascending number, into the frame being built.
+void DrawSprites(int bufferWidth, int bufferHeight);
+void ResetSprites();
+
+// ---- objects.cpp ----
+// Camera 0 and light 0 back to their defaults (SetDisplay does this).
+void ResetCameraAndLight();
+// Renders every object through camera 0 with the lights into the frame being built.
+void RenderObjects(int bufferWidth, int bufferHeight);
+void ResetObjects();
+
+// ---- text.cpp ----
+void ResetText();
+
+}  // namespace kit

@@ -1,0 +1,18 @@
+// The kit's own life cycle, for the kit's main and for tests, benchmarks and tools that
+// drive the kit with a main of their own. Programs written on the kit never call these.
+#pragma once
+
+namespace kit {
+
+struct StartOptions {
+  bool hiddenWindow = false;  // tests and fuzzers draw without showing a window
+  bool glDebug = false;       // ask for a debug context and count GL errors
+};
+
+// Opens the 640×480 window and display, resets the random generator to its first state.
+// On failure prints one line to standard error and returns false.
+bool StartUp(const StartOptions& options = {});
+// Closes the window and releases everything the kit made.
+void ShutDown();
+
+}  // namespace kit

@@ -1,0 +1,4 @@
+// OpenGL for the backend: libepoxy resolves entry points, so no loader is generated.
+#pragma once
+
+#include <epoxy/gl.h>

@@ -1,0 +1,105 @@
+// floor: draws the display test's scene with the raw-OpenGL floor renderer for a number of
+// frames and prints the same frame-time line as the kit's throughput program.
+//
+//   floor [--load K] [--frames N] [--warmup W] [--pace FPS] [--snapshot FILE.ppm]
+//
+// Uncapped by default; --pace 60 waits with the kit's FrameSchedule and an absolute sleep,
+// for comparing the CPU a paced frame costs.
+#include <SDL.h>
+#include <time.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "bench/floor/floor_renderer.h"
+#include "bench/support/frame_stats.h"
+#include "platform/core/frame_pacing.h"
+#include "platform/kit_diagnostics.h"
+
+namespace {
+
+std::int64_t NowNs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+void SleepUntil(std::int64_t deadline) {
+  timespec t{static_cast<time_t>(deadline / 1'000'000'000),
+             static_cast<long>(deadline % 1'000'000'000)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) != 0) {
+  }
+}
+
+// False once the window is closed or Escape pressed.
+bool Pump() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) return false;
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bench::RunOptions options = bench::ParseOptions(argc, argv, "floor");
+  kit::ResetRandomGenerator();
+  bench::Scene scene = bench::MakeScene(options.load);
+
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "floor: SDL_Init: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // depth lives in the offscreen back buffer
+  SDL_Window* window =
+      SDL_CreateWindow("floor", 448, 156, bench::ScreenWidth, bench::ScreenHeight, SDL_WINDOW_OPENGL);
+  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+  if (context == nullptr) {
+    std::fprintf(stderr, "floor: no OpenGL 3.3 window: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_GL_SetSwapInterval(0);
+
+  floor_gl::Renderer renderer;
+  if (!renderer.Init(scene)) return 1;
+
+  kit::FrameSchedule schedule;
+  schedule.SetCap(options.pace);
+  std::vector<std::int64_t> frameNs;
+  frameNs.reserve(static_cast<std::size_t>(options.frames));
+  const int total = options.warmup + options.frames;
+  std::int64_t last = NowNs();
+  for (int frame = 0; frame < total && Pump(); ++frame) {
+    bench::StepScene(scene);
+    if (options.pace > 0) SleepUntil(schedule.NextDeadline(NowNs()));
+    renderer.DrawSprites(scene);
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    renderer.BlitToWindow(w, h);
+    SDL_GL_SwapWindow(window);
+    renderer.StartNextFrame(scene);
+    const std::int64_t now = NowNs();
+    if (frame >= options.warmup) frameNs.push_back(now - last);
+    last = now;
+  }
+
+  // The snapshot is the frame that would be shown next: its cubes, then its sprites.
+  if (!options.snapshot.empty()) renderer.DrawSprites(scene);
+  if (!options.snapshot.empty() &&
+      !bench::WritePpm(options.snapshot, bench::ScreenWidth, bench::ScreenHeight,
+                       renderer.ReadBack())) {
+    std::fprintf(stderr, "floor: could not write %s\n", options.snapshot.c_str());
+  }
+  std::printf("%s\n", bench::FormatStats("floor", options.load, bench::Summarise(frameNs)).c_str());
+  renderer.Release();
+  SDL_GL_DeleteContext(context);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}

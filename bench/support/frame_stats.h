@@ -1,0 +1,45 @@
+// Frame-time figures shared by the throughput programs, so the kit and its floor are
+// summarised by the same code and their lines can be set side by side.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct FrameStats {
+  int frames = 0;
+  double averageFps = 0;  // frames ÷ total time
+  double medianMs = 0;
+  double p99Ms = 0;
+  double p999Ms = 0;
+  double low1Fps = 0;   // 1000 ÷ mean of the slowest 1 % of frame times (ms)
+  double low01Fps = 0;  // the same over the slowest 0.1 %
+};
+
+// Nearest-rank percentile (0 < p <= 1) of sorted values.
+double Percentile(const std::vector<double>& sorted, double p);
+
+// Figures for a run of frame times in nanoseconds.
+FrameStats Summarise(const std::vector<std::int64_t>& frameNs);
+
+// One line of `key=value` pairs that scripts/bench.sh reads.
+std::string FormatStats(const std::string& renderer, int load, const FrameStats& stats);
+
+// Options both throughput programs take: --load K --frames N --warmup W [--pace FPS]
+// [--snapshot FILE.ppm]. Unknown options end the program with a usage line.
+struct RunOptions {
+  int load = 1;
+  int frames = 1000;
+  int warmup = 60;
+  int pace = 0;  // frames per second; 0 = uncapped
+  std::string snapshot;
+};
+RunOptions ParseOptions(int argc, char** argv, const char* program);
+
+// Writes 0xAARRGGBB pixels, row 0 at the top, as a binary PPM; false on failure.
+bool WritePpm(const std::string& path, int width, int height,
+              const std::vector<std::uint32_t>& pixels);
+
+}  // namespace bench

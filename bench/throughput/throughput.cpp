@@ -1,0 +1,61 @@
+// throughput: draws the display test's scene with the kit, uncapped, for a number of frames,
+// and prints the same frame-time line as the floor renderer.
+//
+//   throughput [--load K] [--frames N] [--warmup W] [--pace FPS] [--snapshot FILE.ppm]
+//
+// Each frame makes the frame loop's calls (frame rate, print, hand-over of every sprite and
+// cube) and one motion step, then PresentFrame. The hand-over happens on every frame, also
+// where the program would skip every other one below 45 fps: the kit's full load is what is
+// measured. The program's 1 ms sleep is left out, as it is from the floor.
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "bench/support/frame_stats.h"
+#include "bench/support/kit_scene.h"
+#include "platform/kit.h"
+#include "platform/kit_diagnostics.h"
+#include "platform/kit_runtime.h"
+
+namespace {
+
+std::int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bench::RunOptions options = bench::ParseOptions(argc, argv, "throughput");
+  if (!kit::StartUp()) return 1;
+  kit::ResetRandomGenerator();
+  bench::Scene scene = bench::MakeScene(options.load);
+  bench::SetUpKit(scene, options.pace, 0);
+
+  std::vector<std::int64_t> frameNs;
+  frameNs.reserve(static_cast<std::size_t>(options.frames));
+  const int total = options.warmup + options.frames;
+  std::int64_t last = NowNs();
+  for (int frame = 0; frame < total && KeepRunning(); ++frame) {
+    bench::PrintFrameRate();
+    bench::HandOver(scene);
+    bench::StepScene(scene);
+    PresentFrame();
+    const std::int64_t now = NowNs();
+    if (frame >= options.warmup) frameNs.push_back(now - last);
+    last = now;
+  }
+
+  if (!options.snapshot.empty()) {
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> pixels = kit::ReadBackBuffer(w, h);
+    if (!bench::WritePpm(options.snapshot, w, h, pixels)) {
+      std::fprintf(stderr, "throughput: could not write %s\n", options.snapshot.c_str());
+    }
+  }
+  std::printf("%s\n", bench::FormatStats("kit", options.load, bench::Summarise(frameNs)).c_str());
+  kit::ShutDown();
+  return 0;
+}

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Runs every benchmark of bench/ and prints one table of the figures against their targets:
+# the kit calls of one frame (time, allocations), the kit against the raw-OpenGL floor at
+# 1×, 4× and 10× load (median frame time, ratio), the step latency of the motion workers,
+# and the display test's pacing, CPU use and exit times (scripts/pacing.sh).
+#
+# Usage: scripts/bench.sh
+#   KIT_BUILD_DIR  build folder (default build)
+#   BENCH_ROUNDS   throughput rounds, each load and renderer once per round, interleaved
+#                  so both meet the same machine (default 3); the table takes the median
+#   BENCH_FRAMES   timed frames per throughput run at 1× (default 1000; fewer at higher loads)
+# Runs on a private Xvfb with openbox. A busy machine moves the figures: run it idle.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${KIT_BUILD_DIR:-build}
+
+if [ "${1:-}" != "--inside" ]; then
+  bash scripts/install-deps.sh
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" -j 8 --target display-test floor throughput kit_calls step_latency \
+    swap_shim >/dev/null
+  exec tests/support/with-xvfb.sh --wm bash scripts/bench.sh --inside
+fi
+
+rounds=${BENCH_ROUNDS:-3}
+frames1=${BENCH_FRAMES:-1000}
+loads=(1 4 10)
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+note() { echo "bench: $*" >&2; }
+
+# ---- kit calls and step latency (Google Benchmark, CSV) ----
+note "kit calls"
+"$build/bench/kit_calls/kit_calls" --benchmark_format=csv >"$tmp/kit_calls.csv" 2>"$tmp/kit_calls.log" ||
+  { cat "$tmp/kit_calls.log" >&2; }
+note "step latency"
+"$build/bench/step_latency/step_latency" --benchmark_format=csv >"$tmp/step.csv" 2>"$tmp/step.log" ||
+  { cat "$tmp/step.log" >&2; }
+# csv_field FILE BENCHMARK COLUMN: one value from Google Benchmark's CSV output.
+csv_field() {
+  awk -F, -v name="$2" -v col="$3" '
+    NR == 1 || /^name,/ { for (i = 1; i <= NF; i++) { h = $i; gsub(/"/, "", h); idx[h] = i }; next }
+    { n = $1; gsub(/"/, "", n) }
+    n == name && (col in idx) { print $(idx[col]); exit }' "$1"
+}
+
+# ---- throughput: floor and kit, interleaved ----
+for round in $(seq 1 "$rounds"); do
+  for load in "${loads[@]}"; do
+    frames=$(( frames1 / load > 100 ? frames1 / load : 100 ))
+    for renderer in floor kit; do
+      note "throughput round $round load ${load}x $renderer"
+      if [ "$renderer" = floor ]; then
+        exe="$build/bench/floor/floor"
+      else
+        exe="$build/bench/throughput/throughput"
+      fi
+      "$exe" --load "$load" --frames "$frames" --warmup 30 | grep '^renderer=' >>"$tmp/runs.txt" ||
+        note "$renderer at ${load}x failed"
+    done
+  done
+done
+# value RENDERER LOAD KEY: the KEY of the run whose median frame time is the median of its rounds.
+value() {
+  awk -v r="$1" -v l="$2" -v key="$3" '
+    { delete f; for (i = 1; i <= NF; i++) { split($i, kv, "="); f[kv[1]] = kv[2] } }
+    f["renderer"] == r && f["load"] == l { print f["median_ms"], f[key] }' "$tmp/runs.txt" |
+    sort -n | awk '{ v[NR] = $2 } END { if (NR) print v[int((NR + 1) / 2)]; else print "-" }'
+}
+
+# ---- pacing ----
+note "pacing (about 40 s)"
+bash scripts/pacing.sh --inside --summary "$tmp/pacing.env" >"$tmp/pacing.txt"
+# shellcheck disable=SC1091
+. "$tmp/pacing.env"
+
+# ---- the table ----
+verdict() { awk -v v="$1" -v t="$2" -v op="$3" 'BEGIN {
+  if (v == "" || v == "-" || v == "hung") { print "?"; exit }
+  ok = (op == "le") ? v + 0 <= t + 0 : (op == "lt") ? v + 0 < t + 0 : (v - t <= 1 && t - v <= 1)
+  print ok ? "yes" : "NO" }'; }
+us() { awk -v v="$1" -v u="$2" 'BEGIN { if (v == "") { print ""; exit }
+  f = (u == "ns") ? 0.001 : (u == "ms") ? 1000 : (u == "s") ? 1e6 : 1; printf "%.2f", v * f }'; }
+
+handover_us=$(us "$(csv_field "$tmp/kit_calls.csv" BM_HandOver real_time)" \
+  "$(csv_field "$tmp/kit_calls.csv" BM_HandOver time_unit | tr -d '"')")
+handover_allocs=$(csv_field "$tmp/kit_calls.csv" BM_HandOver allocs_per_frame)
+print_allocs=$(csv_field "$tmp/kit_calls.csv" BM_PrintFrameRate allocs_per_frame)
+present_allocs=$(csv_field "$tmp/kit_calls.csv" BM_PresentFrame allocs_per_frame)
+sprite_p99=$(csv_field "$tmp/step.csv" BM_SpriteStepLatency p99_us)
+cube_p99=$(csv_field "$tmp/step.csv" BM_CubeStepLatency p99_us)
+
+echo
+echo "Machine: $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n1);" \
+  "OpenGL on llvmpipe (LP_NUM_THREADS=${LP_NUM_THREADS:-unset: one per core})"
+echo
+echo "| figure | measured | target | met |"
+echo "|---|---|---|---|"
+printf "| hand-over of one frame (64 ShowSprite, 416 PlaceObject, 416 SetObjectAngles) | %s µs | ≤ 20 µs | %s |\n" \
+  "$handover_us" "$(verdict "$handover_us" 20 le)"
+printf "| operator new per frame: hand-over / frame-rate print / whole frame with PresentFrame | %s / %s / %s | 0 | %s |\n" \
+  "$handover_allocs" "$print_allocs" "$present_allocs" \
+  "$(verdict "$(awk -v a="$handover_allocs" -v b="$present_allocs" 'BEGIN { print a + b }')" 0 le)"
+for load in "${loads[@]}"; do
+  k=$(value kit "$load" median_ms); f=$(value floor "$load" median_ms)
+  ratio=$(awk -v k="$k" -v f="$f" 'BEGIN { if (f + 0 > 0) printf "%.3f", k / f; else print "-" }')
+  printf "| median frame time at %s×, kit / floor (uncapped, median of %s rounds) | %s / %s ms = %s | ≤ 1.10 | %s |\n" \
+    "$load" "$rounds" "$k" "$f" "$ratio" "$(verdict "$ratio" 1.10 le)"
+done
+printf "| frames shown in 10 s (display test, Xvfb) | %s | 600 ± 1 | %s |\n" \
+  "$pacing_frames" "$(verdict "$pacing_frames" 600 near)"
+printf "| p99 distance of a frame interval from its 16/17 ms slot | %s ms | ≤ 0.5 ms | %s |\n" \
+  "$pacing_p99_slot_ms" "$(verdict "$pacing_p99_slot_ms" 0.5 le)"
+drift_abs=$(awk -v d="$pacing_drift_ms" 'BEGIN { print d < 0 ? -d : d }')
+printf "| drift over 10 s | %s ms | ≤ 1 ms | %s |\n" "$pacing_drift_ms" "$(verdict "$drift_abs" 1 le)"
+printf "| CPU, window shown: display test / floor paced at 60 | %s %% / %s %% = %s | ≤ 1.2 | %s |\n" \
+  "$pacing_cpu_shown" "$pacing_cpu_floor" "$pacing_cpu_ratio" "$(verdict "$pacing_cpu_ratio" 1.2 le)"
+printf "| CPU, window minimised | %s %% of a core | < 5 %% | %s |\n" \
+  "$pacing_cpu_minimised" "$(verdict "$pacing_cpu_minimised" 5 lt)"
+printf "| step request to step done, p99: sprite / cube worker | %s / %s µs | about 1 ms (1 ms polling) | — |\n" \
+  "$sprite_p99" "$cube_p99"
+printf "| Escape / close box to process exit (with xdotool's start) | %s / %s ms | — | — |\n" \
+  "$pacing_escape_ms" "$pacing_close_ms"
+echo
+echo "| load | renderer | avg fps | median ms | p99 ms | p99.9 ms | 1 % low fps | 0.1 % low fps |"
+echo "|---|---|---|---|---|---|---|---|"
+for load in "${loads[@]}"; do
+  for renderer in floor kit; do
+    printf "| %s× | %s | %s | %s | %s | %s | %s | %s |\n" "$load" "$renderer" \
+      "$(value $renderer "$load" fps)" "$(value $renderer "$load" median_ms)" \
+      "$(value $renderer "$load" p99_ms)" "$(value $renderer "$load" p999_ms)" \
+      "$(value $renderer "$load" low1_fps)" "$(value $renderer "$load" low01_fps)"
+  done
+done
+echo
+cat "$tmp/pacing.txt"

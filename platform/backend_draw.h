@@ -1,11 +1,77 @@
 // The seam to the platform's drawing: sprite batches, meshes and glyphs. Implemented in the
-// backend folder (sdl_gl/) beside backend.h.
+// backend folder (sdl_gl/) beside backend.h. Every call here draws into the bound back
+// buffer at once; the kit's modules gather their values first, so a frame costs a handful of
+// uploads and draws however many kit calls came before it.
 #pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/core/matrices.h"
 
 namespace kit::backend {
 
 // Compiles shaders and makes buffers once the GL context exists; false on failure.
 bool InitDrawing();
 void ShutDownDrawing();
+
+// GL draw calls issued since start-up, for tests and benchmarks that count batches.
+long long DrawCallCount();
+
+// ---- Sprites ----
+// One sprite's rectangle, already clipped to the back buffer. Pixels, y growing downwards;
+// texture coordinates have v = 0 at the image's top row.
+struct SpriteQuad {
+  float left, top, right, bottom;
+  float u0, v0, u1, v1;
+  std::uint32_t tint;  // 0xAARRGGBB: the colour multiplies the image, alpha is the opacity
+};
+// Consecutive quads drawn with one texture.
+struct SpriteRun {
+  int texture;
+  int first;
+  int count;
+};
+// Draws each run in order, point-sampled, blended by alpha, without depth test: one draw per
+// run. The quads are uploaded only when they differ from the last call's.
+void DrawSpriteRuns(const SpriteQuad* quads, int quadCount, const SpriteRun* runs, int runCount,
+                    int bufferWidth, int bufferHeight);
+
+// ---- Meshes ----
+// The unit box every cube is drawn from (made by InitDrawing; 0 before).
+int BoxMesh();
+// One object: the first three rows of its world matrix and its diffuse colour.
+struct MeshInstance {
+  float rows[3][4];
+  std::uint32_t diffuse;  // 0xAARRGGBB, alpha unused
+};
+struct MeshRun {
+  int mesh;
+  int first;
+  int count;
+};
+struct Lighting {
+  Vec3 ambient;      // 0…1 per channel, already scaled by the ambient level
+  Vec3 lightColour;  // 0…1
+  Vec3 toLight;      // unit vector against the direction the light travels
+};
+// Uploads instances [changedFirst, changedFirst + changedCount) and draws each run with one
+// instanced draw, lit, depth-tested, back faces culled.
+void DrawMeshRuns(const MeshInstance* instances, int instanceCount, int changedFirst,
+                  int changedCount, const MeshRun* runs, int runCount,
+                  const Mat4& viewProjection, const Lighting& lighting);
+
+// ---- Text ----
+struct TextStyle {
+  int cellHeight;
+  std::uint32_t foreground;
+  std::uint32_t background;
+  bool opaque;  // each cell a box in the background colour under the glyph
+};
+// Width of one character cell at this cell height; glyphs are rendered on first use.
+int TextCellWidth(int cellHeight);
+// Draws the characters in one row of cells, the first cell's top-left corner at (x, y).
+void DrawText(std::string_view text, long long x, long long y, const TextStyle& style,
+              int bufferWidth, int bufferHeight);
 
 }  // namespace kit::backend

@@ -30,5 +30,7 @@ void ResetRandomGenerator();
 std::vector<std::uint32_t> ReadBackBuffer(int& width, int& height);
 // GL errors and debug-output errors seen since start-up (needs StartOptions::glDebug).
 int GlErrorCount();
+// GL draw calls the kit's drawing has issued since start-up: tests read the batching from it.
+long long DrawCallCount();
 
 }  // namespace kit

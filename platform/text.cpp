@@ -1,13 +1,70 @@
-// STUB: text (replaced by the drawing work).
+// Text: numbers printed at once into the frame being built, in a monospaced face.
+//
+// The style (cell height, colours, opaque boxes) and the print position live here; the backend
+// finds the face, renders its glyphs once per cell height and draws a line of cells in one
+// draw. Depends on window.cpp for the back buffer's size.
+#include <cstdint>
+
+#include "platform/backend.h"
+#include "platform/backend_draw.h"
+#include "platform/core/errors.h"
+#include "platform/core/real_format.h"
 #include "platform/internal.h"
 #include "platform/kit.h"
 
-void UseOpaqueText() {}
-void SetFontHeight(int) {}
-void SetTextColours(std::uint32_t, std::uint32_t) {}
-void SetPrintPosition(int, int) {}
-void PrintReal(float) {}
-
 namespace kit {
-void ResetText() {}
+namespace {
+
+constexpr int DefaultFontHeight = 16;
+constexpr int LargestFontHeight = 100;
+
+struct {
+  bool opaque = false;
+  int fontHeight = DefaultFontHeight;
+  std::uint32_t foreground = 0xFFFFFFFF;
+  std::uint32_t background = 0xFF000000;
+  // 64-bit: printing line after line from near INT_MAX must not overflow.
+  long long x = 0;
+  long long y = 0;
+  long long lineStart = 0;
+} state;
+
+}  // namespace
+
+void ResetText() { state = {}; }
+
 }  // namespace kit
+
+void UseOpaqueText() { kit::state.opaque = true; }
+
+void SetFontHeight(int size) {
+  kit::state.fontHeight = (size < 0 || size > kit::LargestFontHeight) ? kit::LargestFontHeight : size;
+}
+
+void SetTextColours(std::uint32_t foreground, std::uint32_t background) {
+  kit::state.foreground = foreground | 0xFF000000u;
+  kit::state.background = background | 0xFF000000u;
+}
+
+void SetPrintPosition(int x, int y) {
+  kit::state.x = x;
+  kit::state.y = y;
+  kit::state.lineStart = x;
+}
+
+void PrintReal(float value) {
+  using namespace kit;
+  if (!CheckFinite(value)) return;
+  RealText buffer;
+  const std::string_view text = FormatReal(value, buffer);
+  const int width = DisplayWidth();
+  const int height = DisplayHeight();
+  if (width > 0 && height > 0 && state.fontHeight > 0) {
+    backend::BindBackBuffer();
+    backend::DrawText(text, state.x, state.y,
+                      {state.fontHeight, state.foreground, state.background, state.opaque}, width,
+                      height);
+  }
+  state.x = state.lineStart;
+  state.y += state.fontHeight;
+}

@@ -1,0 +1,163 @@
+// Meshes: the unit box in one vertex and index buffer, drawn instanced from one instance
+// buffer (three matrix rows and a diffuse colour per object). Lighting is per face: the
+// normal is constant over a face, so the vertex shader lights it and passes the colour flat.
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/backend_draw.h"
+#include "platform/core/matrices.h"
+#include "platform/sdl_gl/gl_util.h"
+#include "platform/sdl_gl/renderers.h"
+
+namespace kit::backend {
+namespace {
+
+constexpr const char* VertexShader = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+layout(location = 2) in vec4 row0;
+layout(location = 3) in vec4 row1;
+layout(location = 4) in vec4 row2;
+layout(location = 5) in vec4 diffuse;
+uniform mat4 viewProjection;
+uniform vec3 ambient;
+uniform vec3 lightColour;
+uniform vec3 toLight;
+flat out vec3 colour;
+void main() {
+  vec4 p = vec4(position, 1.0);
+  vec3 world = vec3(dot(row0, p), dot(row1, p), dot(row2, p));
+  // The rows' 3×3 part is a rotation times a uniform scale, so it carries normals too.
+  vec3 n = normalize(vec3(dot(row0.xyz, normal), dot(row1.xyz, normal), dot(row2.xyz, normal)));
+  colour = min(ambient + lightColour * diffuse.rgb * max(dot(n, toLight), 0.0), vec3(1.0));
+  gl_Position = viewProjection * vec4(world, 1.0);
+}
+)";
+
+constexpr const char* FragmentShader = R"(#version 330 core
+flat in vec3 colour;
+out vec4 fragment;
+void main() { fragment = vec4(colour, 1.0); }
+)";
+
+struct {
+  GLuint program = 0;
+  GLint viewProjection = -1, ambient = -1, lightColour = -1, toLight = -1;
+  GLuint vao = 0;
+  GLuint boxVertices = 0;
+  GLuint boxIndices = 0;
+  GLuint instances = 0;
+  int capacity = 0;  // instances the buffer holds
+} state;
+
+constexpr GLsizei Stride = sizeof(MeshInstance);
+constexpr int BoxMeshId = 1;  // the only mesh so far
+
+void PointInstancesAt(int first) {
+  const std::uintptr_t base = static_cast<std::uintptr_t>(first) * Stride;
+  for (GLuint row = 0; row < 3; ++row) {
+    FloatAttribute(2 + row, 4, Stride, base + offsetof(MeshInstance, rows) + row * 4 * sizeof(float));
+  }
+  ColourAttribute(5, Stride, base + offsetof(MeshInstance, diffuse));
+}
+
+void Upload(const MeshInstance* instances, int count, int changedFirst, int changedCount) {
+  if (count > state.capacity) {
+    // A new store holds nothing yet, so all of it goes up.
+    state.capacity = std::max(count, state.capacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(state.capacity) * Stride, nullptr,
+                 GL_DYNAMIC_DRAW);
+    changedFirst = 0;
+    changedCount = count;
+  }
+  changedFirst = std::clamp(changedFirst, 0, count);
+  changedCount = std::clamp(changedCount, 0, count - changedFirst);
+  if (changedCount == 0) return;
+  glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(changedFirst) * Stride,
+                  static_cast<GLsizeiptr>(changedCount) * Stride, instances + changedFirst);
+}
+
+}  // namespace
+
+bool InitMeshRenderer() {
+  state.program = CompileProgram("meshes", VertexShader, FragmentShader);
+  if (state.program == 0) return false;
+  state.viewProjection = glGetUniformLocation(state.program, "viewProjection");
+  state.ambient = glGetUniformLocation(state.program, "ambient");
+  state.lightColour = glGetUniformLocation(state.program, "lightColour");
+  state.toLight = glGetUniformLocation(state.program, "toLight");
+
+  const BoxGeometry box = UnitBox();
+  glGenVertexArrays(1, &state.vao);
+  glBindVertexArray(state.vao);
+  glGenBuffers(1, &state.boxVertices);
+  glBindBuffer(GL_ARRAY_BUFFER, state.boxVertices);
+  glBufferData(GL_ARRAY_BUFFER, sizeof box.vertices, box.vertices.data(), GL_STATIC_DRAW);
+  FloatAttribute(0, 3, sizeof(BoxVertex), offsetof(BoxVertex, position));
+  FloatAttribute(1, 3, sizeof(BoxVertex), offsetof(BoxVertex, normal));
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  glGenBuffers(1, &state.boxIndices);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, state.boxIndices);  // kept by the VAO
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof box.indices, box.indices.data(), GL_STATIC_DRAW);
+  glGenBuffers(1, &state.instances);
+  for (GLuint i = 2; i <= 5; ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribDivisor(i, 1);
+  }
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  return true;
+}
+
+void ShutDownMeshRenderer() {
+  DeleteProgram(state.program);
+  if (state.vao) glDeleteVertexArrays(1, &state.vao);
+  const GLuint buffers[] = {state.boxVertices, state.boxIndices, state.instances};
+  for (GLuint b : buffers) {
+    if (b) glDeleteBuffers(1, &b);
+  }
+  state = {};
+}
+
+int BoxMesh() { return state.program ? BoxMeshId : 0; }
+
+void DrawMeshRuns(const MeshInstance* instances, int instanceCount, int changedFirst,
+                  int changedCount, const MeshRun* runs, int runCount,
+                  const Mat4& viewProjection, const Lighting& lighting) {
+  if (state.program == 0 || instanceCount <= 0) return;
+  glUseProgram(state.program);
+  glUniformMatrix4fv(state.viewProjection, 1, GL_FALSE, viewProjection.m.data());
+  glUniform3f(state.ambient, lighting.ambient.x, lighting.ambient.y, lighting.ambient.z);
+  glUniform3f(state.lightColour, lighting.lightColour.x, lighting.lightColour.y,
+              lighting.lightColour.z);
+  glUniform3f(state.toLight, lighting.toLight.x, lighting.toLight.y, lighting.toLight.z);
+  glBindVertexArray(state.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, state.instances);
+  Upload(instances, instanceCount, changedFirst, changedCount);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+  glDisable(GL_BLEND);
+  for (int r = 0; r < runCount; ++r) {
+    const MeshRun& run = runs[r];
+    if (run.mesh != BoxMeshId || run.first < 0 || run.count <= 0 ||
+        run.count > instanceCount - run.first) {
+      continue;
+    }
+    PointInstancesAt(run.first);
+    glDrawElementsInstanced(GL_TRIANGLES, BoxIndexCount, GL_UNSIGNED_SHORT, nullptr, run.count);
+    CountDrawCall();
+  }
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glUseProgram(0);
+}
+
+}  // namespace kit::backend

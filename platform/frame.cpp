@@ -1,16 +1,136 @@
-// STUB: frame clock and presentation (replaced by the window work).
+// The frame clock and presentation: PresentFrame's five steps, its pacing, FramesPerSecond
+// and the backdrop.
+//
+// Depends on the backend (clock, events, back buffer), the schedule and counter of core/,
+// sprites.cpp (DrawSprites, AnySpriteExists) and objects.cpp (RenderObjects).
+// Limits: the only frame order is "show at frame start, sprites on top"; the operations that
+// name it keep it.
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "platform/backend.h"
+#include "platform/core/fps_counter.h"
+#include "platform/core/frame_pacing.h"
 #include "platform/internal.h"
 #include "platform/kit.h"
+#include "platform/kit_diagnostics.h"
 
+namespace {
+
+// The last stretch of a wait is spun, not slept: a sleep may overshoot by up to ~0.1 ms on
+// Linux (timer slack, wake-up latency), which would add up to 6 ms over 60 frames.
+constexpr std::int64_t SpinNs = 300'000;
+// Events are pumped at least this often while waiting, so Escape and the close box are
+// answered at once and the window manager sees a live window.
+constexpr std::int64_t MaxSleepNs = 4'000'000;
+// Without a cap, a frame nobody can see would otherwise loop at full speed.
+constexpr std::int64_t UnseenFrameNs = 16'000'000;
+
+constexpr std::uint32_t Black = 0xFF000000;
+
+struct {
+  kit::FrameClock clock;
+  kit::FrameSchedule schedule;
+  kit::FpsCounter fps;
+  std::uint32_t backdrop = Black;
+  // A frame has been started (cleared, objects rendered), so the next PresentFrame has one
+  // to show. False at start-up and after ManualPresentation.
+  bool frameBuilt = false;
+  long long framesShown = 0;
+} state;
+
+kit::FrameClock RealClock() {
+  return {kit::backend::NowNs, kit::backend::SleepNs};
+}
+
+std::int64_t Now() { return state.clock.now(); }
+
+// Waits until `deadline`, sleeping all but the last SpinNs, in slices that keep the events
+// flowing. False when the program is told to end meanwhile.
+bool WaitUntil(std::int64_t deadline) {
+  for (;;) {
+    if (kit::PumpWindowEvents()) return false;
+    const std::int64_t left = deadline - Now();
+    if (left <= 0) return true;
+    if (left <= SpinNs) {
+      while (Now() < deadline) {
+      }
+      return !kit::EndRequested();
+    }
+    state.clock.sleep(std::min(left - SpinNs, MaxSleepNs));
+  }
+}
+
+// Step 1: the frame-rate cap's wait.
+bool WaitForPace() {
+  std::int64_t deadline = state.schedule.NextDeadline(Now());
+  if (state.schedule.Cap() <= 0 && !kit::backend::WindowVisible())
+    deadline = std::max(deadline, Now() + UnseenFrameNs);
+  return WaitUntil(deadline);
+}
+
+}  // namespace
+
+// This kit always shows the finished frame at the start of PresentFrame...
 void PresentAtFrameStart() {}
+// ...and always draws sprites last; both name its only order.
 void DrawSpritesOnTop() {}
-void ManualPresentation() {}
-void SetFrameRateCap(int) {}
-int FramesPerSecond() { return 0; }
-void PresentFrame() {}
+
+void ManualPresentation() { state.frameBuilt = false; }
+
+void SetFrameRateCap(int n) { state.schedule.SetCap(n); }
+
+int FramesPerSecond() { return state.fps.Read(Now()); }
+
+void PresentFrame() {
+  if (!kit::backend::WindowOpen()) return;
+  if (!WaitForPace()) return;
+
+  const int width = kit::DisplayWidth();
+  const int height = kit::DisplayHeight();
+  // Minimised or hidden: nothing would be seen, so nothing is drawn or shown (and a swap
+  // there may return at once, so pacing is left to the wait above).
+  const bool visible = kit::backend::WindowVisible();
+  if (state.frameBuilt && visible) {
+    kit::backend::BindBackBuffer();
+    kit::DrawSprites(width, height);
+    kit::backend::ShowBackBuffer();
+    ++state.framesShown;
+  }
+
+  kit::backend::BindBackBuffer();
+  kit::backend::ClearBackBuffer(kit::AnySpriteExists(), state.backdrop);
+  if (visible) kit::RenderObjects(width, height);
+  state.fps.FrameStarted();
+  state.frameBuilt = true;
+
+  kit::PumpWindowEvents();
+}
+
+// This kit never switches a backdrop on by itself (creating objects does not), so the camera
+// already clears only depth, and the frame start clears colour only while sprites exist.
 void DisableBackdrop() {}
-void SetBackdropColour(std::uint32_t) {}
+
+void SetBackdropColour(std::uint32_t colour) { state.backdrop = colour; }
 
 namespace kit {
-void ResetFrame() {}
+
+void ResetFrame() {
+  state = {};
+  state.clock = RealClock();
+  state.fps.Start(Now());
+}
+
+long long FramesShown() { return state.framesShown; }
+
+void UseFrameClock(FrameClock clock) {
+  state.clock = clock.now && clock.sleep ? std::move(clock) : RealClock();
+  // Deadlines and readings taken on the old clock mean nothing on the new one.
+  const int cap = state.schedule.Cap();
+  state.schedule = FrameSchedule{};
+  state.schedule.SetCap(cap);
+  state.fps.Start(Now());
+}
+
 }  // namespace kit

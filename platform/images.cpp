@@ -1,16 +1,99 @@
-// STUB: back buffer and images (replaced by the window work).
+// The back buffer's dots and the image table: PlotDot, GrabImage and the images sprites show.
+//
+// Depends on the backend's back buffer and textures. Images are kept by number in a paged
+// table (core/numbers.h), so a few numbers near 22,000,000 cost a page each.
+// Limits: an image is a texture of the grabbed size; it lives until the kit shuts down or
+// the same number is grabbed again.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/core/errors.h"
+#include "platform/core/numbers.h"
 #include "platform/internal.h"
 #include "platform/kit.h"
 #include "platform/kit_diagnostics.h"
 
-void PlotDot(int, int, std::uint32_t) {}
-void GrabImage(int, int, int, int, int, int) {}
+namespace {
+
+// GrabImage's modes: 0 smooths the image when it is scaled, 1 point-samples it and makes
+// opaque black transparent.
+constexpr int SmoothMode = 0;
+constexpr int KeyedMode = 1;
+
+constexpr std::uint32_t OpaqueAlpha = 0xFF000000;
+constexpr std::uint32_t ColourBits = 0x00FFFFFF;
+
+struct {
+  kit::HandleTable<kit::ImageView> images;
+} state;
+
+}  // namespace
+
+void PlotDot(int x, int y, std::uint32_t colour) {
+  if (x < 0 || y < 0 || x >= kit::DisplayWidth() || y >= kit::DisplayHeight()) return;
+  kit::backend::WritePixel(x, y, colour);
+}
+
+void GrabImage(int image, int left, int top, int right, int bottom, int mode) {
+  if (!kit::IsValidNumber(image)) {
+    kit::Fail(kit::KitError::BadNumber);
+    return;
+  }
+  if ((mode != SmoothMode && mode != KeyedMode) || right <= left || bottom <= top) {
+    kit::Fail(kit::KitError::BadArgument);
+    return;
+  }
+  // Only the part on the buffer is taken; a rectangle wholly off it takes nothing.
+  const int x0 = std::max(left, 0), y0 = std::max(top, 0);
+  const int x1 = std::min(right, kit::DisplayWidth()), y1 = std::min(bottom, kit::DisplayHeight());
+  if (x1 <= x0 || y1 <= y0) {
+    kit::Fail(kit::KitError::BadArgument);
+    return;
+  }
+  const int width = x1 - x0, height = y1 - y0;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+  kit::backend::ReadPixels(x0, y0, width, height, pixels.data());
+  // The buffer's alpha is no part of the picture: texels are opaque, but for the key.
+  for (std::uint32_t& p : pixels) {
+    p = (mode == KeyedMode && (p & ColourBits) == 0) ? 0 : (p | OpaqueAlpha);
+  }
+  const int texture = kit::backend::CreateTexture(width, height, pixels.data(), mode == KeyedMode);
+  if (texture == 0) {
+    kit::Fail(kit::KitError::DisplayFailed);
+    return;
+  }
+  kit::ImageView* entry = state.images.FindOrCreate(image);
+  if (entry->texture != 0) kit::backend::DestroyTexture(entry->texture);
+  *entry = {width, height, texture};
+}
 
 namespace kit {
-const ImageView* FindImage(int) { return nullptr; }
-void ResetImages() {}
-std::vector<std::uint32_t> ReadBackBuffer(int& width, int& height) {
-  width = height = 0;
-  return {};
+
+const ImageView* FindImage(int number) { return state.images.Find(number); }
+
+void ResetImages() {
+  state.images.ForEach([](int, ImageView& image) { backend::DestroyTexture(image.texture); });
+  state.images.Clear();
 }
+
+std::vector<std::uint32_t> ReadBackBuffer(int& width, int& height) {
+  width = DisplayWidth();
+  height = DisplayHeight();
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+  backend::ReadPixels(0, 0, width, height, pixels.data());
+  return pixels;
+}
+
+std::vector<std::uint32_t> ReadImage(int image, int& width, int& height) {
+  const ImageView* view = FindImage(image);
+  width = view ? view->width : 0;
+  height = view ? view->height : 0;
+  std::vector<std::uint32_t> texels(static_cast<std::size_t>(width) * height);
+  if (view) backend::ReadTexture(view->texture, width, height, texels.data());
+  return texels;
+}
+
 }  // namespace kit

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace kit {
@@ -30,6 +31,25 @@ void ResetRandomGenerator();
 std::vector<std::uint32_t> ReadBackBuffer(int& width, int& height);
 // GL errors and debug-output errors seen since start-up (needs StartOptions::glDebug).
 int GlErrorCount();
+// Image n's texels as 0xAARRGGBB, row 0 at the top; empty when there is no image n.
+std::vector<std::uint32_t> ReadImage(int image, int& width, int& height);
+// Frames PresentFrame has shown (scaled and swapped) since start-up.
+long long FramesShown();
+
+struct WindowGeometry {
+  int clientX = 0, clientY = 0, clientWidth = 0, clientHeight = 0;
+  int outerX = 0, outerY = 0;  // the frame's corner; the client's when nothing frames it
+};
+// The window as the kit sees it (all 0 without a window).
+WindowGeometry ReadWindowGeometry();
+
+// The clock PresentFrame waits on and FramesPerSecond reads, in nanoseconds. Tests put a
+// simulated one in place to check pacing without waiting; StartUp puts the real one back.
+struct FrameClock {
+  std::function<std::int64_t()> now;
+  std::function<void(std::int64_t ns)> sleep;
+};
+void UseFrameClock(FrameClock clock);
 // GL draw calls the kit's drawing has issued since start-up: tests read the batching from it.
 long long DrawCallCount();
 

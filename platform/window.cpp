@@ -1,19 +1,133 @@
-// STUB: window and events (replaced by the window work).
+// The window and the display: the kit's start-up and shut-down, the display's size, the
+// window's place and title, and the end of the program (KeepRunning).
+//
+// Depends on the backend (backend.h, backend_draw.h) and on every module's reset hook, which
+// StartUp calls so that a process (a test) can start the kit again from scratch.
+// Limits: one window, always windowed; the display's size is the back buffer's.
+#include <cstdio>
+
+#include "platform/backend.h"
+#include "platform/backend_draw.h"
+#include "platform/core/errors.h"
 #include "platform/internal.h"
 #include "platform/kit.h"
+#include "platform/kit_diagnostics.h"
 #include "platform/kit_runtime.h"
 
+namespace {
+
+constexpr int StartWidth = 640;
+constexpr int StartHeight = 480;
+// Larger than any screen; past it a back buffer costs hundreds of megabytes for nothing.
+constexpr int MaxDisplaySide = 8192;
+// X11 positions are 16-bit.
+constexpr int MinPosition = -32768;
+constexpr int MaxPosition = 32767;
+
+struct {
+  bool started = false;
+  int width = 0;
+  int height = 0;
+} state;
+
+bool IsDisplayMode(int width, int height, int depth) {
+  return width >= 1 && width <= MaxDisplaySide && height >= 1 && height <= MaxDisplaySide &&
+         (depth == 16 || depth == 24 || depth == 32);
+}
+
+void ResetModules() {
+  kit::ResetFrame();
+  kit::ResetImages();
+  kit::ResetSprites();
+  kit::ResetObjects();
+  kit::ResetText();
+  kit::ResetCameraAndLight();
+  kit::ResetRandomGenerator();
+}
+
+}  // namespace
+
+// The kit has no full-screen display, so the windowed one it always uses stays.
 void UseWindowedDisplay() {}
-void SetDisplay(int, int, int, int) {}
-void PlaceWindow(int, int) {}
-void SetCaption(const char*) {}
-bool KeepRunning() { return false; }
+
+void SetDisplay(int width, int height, int depth, int vsync) {
+  if (!state.started || !IsDisplayMode(width, height, depth)) {
+    kit::Fail(kit::KitError::DisplayFailed);
+    return;
+  }
+  if (!kit::backend::ResizeBackBuffer(width, height)) {
+    kit::Fail(kit::KitError::DisplayFailed);
+    return;
+  }
+  state.width = width;
+  state.height = height;
+  kit::backend::SetClientSize(width, height);
+  kit::backend::SetSwapInterval(vsync != 0 ? 1 : 0);
+  kit::ResetCameraAndLight();
+}
+
+void PlaceWindow(int x, int y) {
+  if (x < MinPosition || x > MaxPosition || y < MinPosition || y > MaxPosition) {
+    kit::Fail(kit::KitError::ValueOutOfRange);
+    return;
+  }
+  kit::backend::PlaceOuter(x, y);
+}
+
+void SetCaption(const char* text) {
+  if (text == nullptr) {
+    kit::Fail(kit::KitError::BadArgument);
+    return;
+  }
+  kit::backend::SetTitleCp932(text);
+}
+
+bool KeepRunning() { return !kit::PumpWindowEvents(); }
 
 namespace kit {
-bool StartUp(const StartOptions&) { return true; }
-void ShutDown() {}
-int DisplayWidth() { return 640; }
-int DisplayHeight() { return 480; }
-bool EndRequested() { return false; }
-bool PumpWindowEvents() { return false; }
+
+bool StartUp(const StartOptions& options) {
+  if (state.started) ShutDown();
+  backend::WindowOptions window;
+  window.width = StartWidth;
+  window.height = StartHeight;
+  window.hidden = options.hiddenWindow;
+  window.glDebug = options.glDebug;
+  if (!backend::OpenWindow(window)) return false;
+  if (!backend::InitDrawing()) {
+    std::fputs("kit: the renderers could not be made\n", stderr);
+    backend::CloseWindow();
+    return false;
+  }
+  if (!backend::ResizeBackBuffer(StartWidth, StartHeight)) {
+    std::fputs("kit: the back buffer could not be made\n", stderr);
+    backend::ShutDownDrawing();
+    backend::CloseWindow();
+    return false;
+  }
+  state.started = true;
+  state.width = StartWidth;
+  state.height = StartHeight;
+  ResetModules();
+  ClearError();
+  return true;
+}
+
+void ShutDown() {
+  if (!state.started) return;
+  // The modules let go of their GL objects while the context still exists.
+  ResetModules();
+  backend::ShutDownDrawing();
+  backend::CloseWindow();
+  state = {};
+}
+
+int DisplayWidth() { return state.width; }
+int DisplayHeight() { return state.height; }
+bool EndRequested() { return backend::EndRequested(); }
+bool PumpWindowEvents() { return backend::PumpEvents(); }
+
+WindowGeometry ReadWindowGeometry() { return backend::ReadWindowGeometry(); }
+int GlErrorCount() { return backend::GlErrorCount(); }
+
 }  // namespace kit

@@ -1,14 +1,230 @@
-// STUB: back buffer and textures (replaced by the window work).
+// The back buffer and the kit's textures in OpenGL 3.3 core.
+//
+// The back buffer is a framebuffer object with an RGBA8 colour texture and a 24-bit depth
+// buffer, of the display's size. Its rows are kept the way GL counts them (row 0 at the
+// bottom), so showing it is one scaling blit; the picture rows the kit speaks of (row 0 at
+// the top) are turned over only where pixels cross the seam. Dots are gathered on the CPU and
+// written in one read-modify-upload of the rectangle around them, since a program plots a
+// thousand of them at set-up and a GL call per dot would cost a thousand round trips.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "platform/backend.h"
+#include "platform/sdl_gl/backend_internal.h"
 #include "platform/sdl_gl/gl.h"
+#include "platform/sdl_gl/gl_util.h"
+
 namespace kit::backend {
-void ResizeBackBuffer(int, int) {}
-void BindBackBuffer() {}
-void ClearBackBuffer(bool, std::uint32_t) {}
-void WritePixel(int, int, std::uint32_t) {}
-void ReadPixels(int, int, int, int, std::uint32_t*) {}
-void ShowBackBuffer() {}
-int GlErrorCount() { return 0; }
-int CreateTexture(int, int, const std::uint32_t*, bool) { return 0; }
-void DestroyTexture(int) {}
+namespace {
+
+struct Dot {
+  int x, y;  // picture coordinates, already clipped
+  std::uint32_t colour;
+};
+
+struct {
+  GLuint framebuffer = 0;
+  GLuint colour = 0;
+  GLuint depth = 0;
+  int width = 0;
+  int height = 0;
+  std::vector<Dot> dots;  // written by WritePixel, not yet in the buffer
+  std::vector<std::uint32_t> scratch;
+} state;
+
+// 0xAARRGGBB as one packed 32-bit value: GL_BGRA with 8_8_8_8_REV puts blue in the low byte
+// and alpha in the high one whatever the machine's byte order.
+constexpr GLenum PixelFormat = GL_BGRA;
+constexpr GLenum PixelType = GL_UNSIGNED_INT_8_8_8_8_REV;
+
+void FlipRows(std::uint32_t* pixels, int width, int height) {
+  for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+    std::swap_ranges(pixels + static_cast<std::size_t>(top) * width,
+                     pixels + static_cast<std::size_t>(top + 1) * width,
+                     pixels + static_cast<std::size_t>(bottom) * width);
+}
+
+// Reads picture rows y…y+height−1 from the bound back buffer, row 0 at the top.
+void ReadRect(int x, int y, int width, int height, std::uint32_t* out) {
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(x, state.height - y - height, width, height, PixelFormat, PixelType, out);
+  FlipRows(out, width, height);
+}
+
+void FlushDots() {
+  if (state.dots.empty() || state.framebuffer == 0) {
+    state.dots.clear();
+    return;
+  }
+  int left = state.width, top = state.height, right = 0, bottom = 0;
+  for (const Dot& d : state.dots) {
+    left = std::min(left, d.x);
+    top = std::min(top, d.y);
+    right = std::max(right, d.x + 1);
+    bottom = std::max(bottom, d.y + 1);
+  }
+  const int w = right - left, h = bottom - top;
+  state.scratch.resize(static_cast<std::size_t>(w) * h);
+  glBindFramebuffer(GL_FRAMEBUFFER, state.framebuffer);
+  glReadPixels(left, state.height - bottom, w, h, PixelFormat, PixelType, state.scratch.data());
+  // GL rows here: row 0 of the scratch is picture row bottom − 1.
+  for (const Dot& d : state.dots)
+    state.scratch[static_cast<std::size_t>(bottom - 1 - d.y) * w + (d.x - left)] = d.colour;
+  glBindTexture(GL_TEXTURE_2D, state.colour);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, left, state.height - bottom, w, h, PixelFormat, PixelType,
+                  state.scratch.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+  state.dots.clear();
+}
+
+void DeleteBuffer(GLuint framebuffer, GLuint colour, GLuint depth) {
+  if (framebuffer != 0) glDeleteFramebuffers(1, &framebuffer);
+  if (colour != 0) glDeleteTextures(1, &colour);
+  if (depth != 0) glDeleteRenderbuffers(1, &depth);
+}
+
+}  // namespace
+
+bool ResizeBackBuffer(int width, int height) {
+  if (!WindowOpen()) return false;
+  GLint maxSize = 0, maxRenderbuffer = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
+  maxSize = std::min(maxSize, maxRenderbuffer);
+  if (width < 1 || height < 1 || width > maxSize || height > maxSize) return false;
+
+  GLuint colour = 0, depth = 0, framebuffer = 0;
+  glGenTextures(1, &colour);
+  glBindTexture(GL_TEXTURE_2D, colour);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, PixelFormat, PixelType, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glGenRenderbuffers(1, &depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    DeleteBuffer(framebuffer, colour, depth);
+    glBindFramebuffer(GL_FRAMEBUFFER, state.framebuffer);
+    DrainGlErrors();  // an out-of-memory here is a refused size, not a fault of the kit
+    return false;
+  }
+
+  DeleteBuffer(state.framebuffer, state.colour, state.depth);
+  state.framebuffer = framebuffer;
+  state.colour = colour;
+  state.depth = depth;
+  state.width = width;
+  state.height = height;
+  state.dots.clear();  // they belonged to the old buffer
+  BindBackBuffer();
+  ClearBackBuffer(true, 0xFF000000);
+  return true;
+}
+
+void ReleaseBackBuffer() {
+  DeleteBuffer(state.framebuffer, state.colour, state.depth);
+  state = {};
+}
+
+void BindBackBuffer() {
+  if (state.framebuffer == 0) return;
+  FlushDots();
+  glBindFramebuffer(GL_FRAMEBUFFER, state.framebuffer);
+  glViewport(0, 0, state.width, state.height);
+}
+
+void ClearBackBuffer(bool clearColour, std::uint32_t colour) {
+  if (state.framebuffer == 0) return;
+  if (clearColour) {
+    state.dots.clear();  // the clear covers them all
+  }
+  BindBackBuffer();
+  // Masks and scissor are renderers' state; a clear must reach every pixel whatever they left.
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearDepth(1.0);
+  GLbitfield mask = GL_DEPTH_BUFFER_BIT;
+  if (clearColour) {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(static_cast<float>((colour >> 16) & 0xFF) / 255.0f,
+                 static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
+                 static_cast<float>(colour & 0xFF) / 255.0f, 1.0f);
+    mask |= GL_COLOR_BUFFER_BIT;
+  }
+  glClear(mask);
+}
+
+void WritePixel(int x, int y, std::uint32_t colour) {
+  if (state.framebuffer == 0) return;
+  state.dots.push_back({x, y, colour});
+}
+
+void ReadPixels(int x, int y, int width, int height, std::uint32_t* out) {
+  if (state.framebuffer == 0 || width <= 0 || height <= 0) return;
+  BindBackBuffer();
+  ReadRect(x, y, width, height, out);
+}
+
+void ShowBackBuffer() {
+  if (state.framebuffer == 0) return;
+  FlushDots();
+  int drawableWidth = 0, drawableHeight = 0;
+  DrawableSize(drawableWidth, drawableHeight);
+  if (drawableWidth > 0 && drawableHeight > 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, state.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);  // it would clip the blit
+    const bool sameSize = drawableWidth == state.width && drawableHeight == state.height;
+    // A window resized by the user shows the whole picture stretched to fit.
+    glBlitFramebuffer(0, 0, state.width, state.height, 0, 0, drawableWidth, drawableHeight,
+                      GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+    SwapWindow();
+  }
+  DrainGlErrors();
+  BindBackBuffer();
+}
+
+int CreateTexture(int width, int height, const std::uint32_t* pixels, bool nearest) {
+  if (state.framebuffer == 0 || width <= 0 || height <= 0) return 0;
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, PixelFormat, PixelType, pixels);
+  const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return static_cast<int>(texture);
+}
+
+void ReadTexture(int texture, int width, int height, std::uint32_t* out) {
+  if (state.framebuffer == 0 || texture <= 0) return;
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+  GLint w = 0, h = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+  if (w == width && h == height) {
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, PixelFormat, PixelType, out);
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void DestroyTexture(int texture) {
+  if (state.framebuffer == 0 || texture <= 0) return;
+  const GLuint name = static_cast<GLuint>(texture);
+  glDeleteTextures(1, &name);
+}
+
 }  // namespace kit::backend

@@ -1,9 +1,30 @@
+// GL helpers of the backend: shader programs and the GL error count (GlErrorCount).
 #include "platform/sdl_gl/gl_util.h"
 
+#include <atomic>
 #include <cstdio>
+
+#include "platform/backend.h"
 
 namespace kit::backend {
 namespace {
+
+// Only the first few errors are printed: one fault usually repeats every frame.
+constexpr int PrintedErrors = 5;
+
+struct {
+  // Without a synchronous debug context the driver may call back from its own thread.
+  std::atomic<int> errors{0};
+  bool callback = false;
+  bool counting = false;  // a GL context is current
+} errorState;
+
+void GLAPIENTRY OnDebugMessage(GLenum, GLenum type, GLuint id, GLenum, GLsizei,
+                               const GLchar* message, const void*) {
+  if (type != GL_DEBUG_TYPE_ERROR) return;
+  const int seen = errorState.errors.fetch_add(1) + 1;
+  if (seen <= PrintedErrors) std::fprintf(stderr, "kit: GL error %u: %s\n", id, message);
+}
 
 GLuint CompileShader(const char* name, GLenum type, const char* source) {
   GLuint shader = glCreateShader(type);
@@ -47,6 +68,38 @@ GLuint CompileProgram(const char* name, const char* vertexSource, const char* fr
     return 0;
   }
   return program;
+}
+
+void StartCountingGlErrors(bool synchronous) {
+  errorState.errors = 0;
+  errorState.counting = true;
+  errorState.callback = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_KHR_debug");
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  if (!errorState.callback) return;
+  glEnable(GL_DEBUG_OUTPUT);
+  if (synchronous) glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+  glDebugMessageCallback(OnDebugMessage, nullptr);
+}
+
+void StopCountingGlErrors() {
+  DrainGlErrors();
+  if (errorState.callback) glDebugMessageCallback(nullptr, nullptr);
+  errorState.counting = false;
+}
+
+void DrainGlErrors() {
+  if (!errorState.counting) return;
+  for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+    if (errorState.callback) continue;  // the callback has counted it already
+    const int seen = errorState.errors.fetch_add(1) + 1;
+    if (seen <= PrintedErrors) std::fprintf(stderr, "kit: GL error 0x%04x\n", error);
+  }
+}
+
+int GlErrorCount() {
+  DrainGlErrors();
+  return errorState.errors.load();
 }
 
 }  // namespace kit::backend

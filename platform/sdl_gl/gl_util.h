@@ -9,4 +9,13 @@ namespace kit::backend {
 // compiler's log on stderr, since a broken shader is a bug in the kit, not in a program.
 GLuint CompileProgram(const char* name, const char* vertexSource, const char* fragmentSource);
 
+// Counts GL errors from now on: through KHR_debug's callback where the context has it (every
+// error, with its message; `synchronous` makes the callback run inside the failing call, as
+// a debug context should), else by polling glGetError in DrainGlErrors. Resets the count.
+void StartCountingGlErrors(bool synchronous);
+// Before the context goes: counts what is left; the count stays readable.
+void StopCountingGlErrors();
+// Empties glGetError's queue (counting what it held when there is no callback).
+void DrainGlErrors();
+
 }  // namespace kit::backend

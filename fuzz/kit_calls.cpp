@@ -1,0 +1,385 @@
+// The fuzzer's decoder and the promises it checks after each call (see kit_calls.h).
+// Depends on platform/kit.h and the error code of platform/kit_diagnostics.h only.
+#include "fuzz/kit_calls.h"
+
+#include <bit>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "platform/kit.h"
+#include "platform/kit_diagnostics.h"
+
+namespace fuzz {
+namespace {
+
+constexpr std::uint8_t RawSelector = 0xFF;
+constexpr float Inf = std::numeric_limits<float>::infinity();
+constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+
+// Numbers around the valid range 1…22,000,000, its page edges, and one no seed creates.
+constexpr int NumberTable[] = {0,          -1,         1,         2,       64,      416,
+                               1023,       1024,       1025,      21'999'999, 22'000'000,
+                               22'000'001, INT_MIN,    INT_MAX,   12'345'678};
+// Coordinates, sizes, components: around 0, a byte, the displays, and int's ends.
+constexpr int IntTable[] = {0,    -1,   1,    2,     31,      32,      33,    127,      255,
+                            256,  -256, 639,  640,   767,     768,     1023,  1024,     1025,
+                            4096, -250, 65536, INT_MIN, INT_MAX, INT_MIN + 1, INT_MAX - 1};
+// Display sizes; everything above 4096 here must be refused as a mode that cannot be had.
+constexpr int SizeTable[] = {0,   -1,   1,    16,    32,      480,     640,
+                             768, 1024, 4096, 65536, 1 << 30, INT_MIN, INT_MAX};
+constexpr float RealTable[] = {NaN,  Inf,   -Inf,   1e30f,        -1e30f,
+                               0.0f, -0.0f, 1.0f,   -1.0f,        10.0f,
+                               -250.0f, 0.5f, 1e-30f, FLT_TRUE_MIN, FLT_MAX,
+                               -FLT_MAX, 360.0f, -360.0f, 720.5f, 2147483648.0f,
+                               -2147483904.0f, 22'000'001.0f};
+constexpr std::uint32_t ColourTable[] = {0,          0xFFFFFFFF, 0xFF000000,
+                                         0x00FFFFFF, 0xFF203040, 0x80808080};
+// 0 and negative caps mean no cap; high caps wait a millisecond or less.
+constexpr int CapTable[] = {0, -1, INT_MIN, 1000, 100000, INT_MAX};
+constexpr int DepthTable[] = {32, 24, 16, 0, 8, -1, 64, INT_MAX};
+constexpr int VsyncTable[] = {0, 1, -1, 2, INT_MAX};
+constexpr int ModeTable[] = {1, 0, 2, -1, INT_MAX, INT_MIN};
+constexpr int LightTable[] = {0, 1, -1, 7, 8, INT_MIN, INT_MAX};
+constexpr int MaxDisplaySide = 4096;
+
+bool ValidNumber(int n) { return n >= 1 && n <= 22'000'000; }
+bool Component(int v) { return v >= 0 && v <= 255; }
+bool Finite(float a, float b = 0, float c = 0) {
+  return std::isfinite(a) && std::isfinite(b) && std::isfinite(c);
+}
+
+// One call being decoded and made: its arguments, its text for traces and failures.
+class Call {
+ public:
+  Call(const std::uint8_t* data, std::size_t size, std::size_t& pos, bool trace)
+      : data_(data), size_(size), pos_(pos), trace_(trace) {}
+
+  std::uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+
+  int Number() { return Note(Pick(NumberTable, [](int k) { return 1 + k; })); }
+  int Int() { return Note(Pick(IntTable, [](int k) { return k * 4; })); }
+  int Size() {
+    int v = Pick(SizeTable, [](int k) { return k * 16; });
+    if (v > MaxDisplaySide && !InTable(SizeTable, v)) v %= MaxDisplaySide + 1;
+    return Note(v);
+  }
+  int Cap() {
+    int v = Pick(CapTable, [](int k) { return 1000 * (k + 1); });
+    if (v > 0 && v < 1000) v = 0;  // a raw low cap would make honest inputs slow
+    return Note(v);
+  }
+  template <std::size_t N>
+  int Choice(const int (&table)[N]) {
+    return Note(Pick(table, [](int k) { return k; }));
+  }
+  float Real() { return Note(Pick(RealTable, [](int k) { return k * 0.75f - 60.0f; })); }
+  std::uint32_t Colour() {
+    return Note(Pick(ColourTable, [](int k) { return 0xFF000000u | std::uint32_t(k) * 0x010101u; }));
+  }
+  // Null, or the bytes that follow (the kit sees them up to the first zero byte).
+  const char* Text() {
+    if (Byte() == 0) {
+      Add(" null");
+      return nullptr;
+    }
+    std::size_t length = Byte();
+    length |= std::size_t(Byte()) << 8;
+    const std::size_t start = pos_ < size_ ? pos_ : size_;
+    length = std::min(length, size_ - start);
+    bytes_.assign(reinterpret_cast<const char*>(data_ + start), length);
+    pos_ = start + length;
+    std::string quoted = " \"";
+    for (unsigned char ch : bytes_) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, ch >= 0x20 && ch < 0x7F && ch != '\\' ? "%c" : "\\x%02x", ch);
+      quoted += hex;
+    }
+    Add(quoted + '"');
+    return bytes_.c_str();
+  }
+
+  void Named(std::string_view name) { Add(std::string(name)); }
+  // A trace line is written as the call is decoded, so a crash inside the call still shows it.
+  void Done() const {
+    if (trace_) std::fputc('\n', stderr);
+  }
+
+  [[noreturn]] void Broken(const char* promise) const {
+    std::fprintf(stderr, "kit broke a promise: %s: %s\n", text_.c_str(), promise);
+    std::abort();
+  }
+  // Starts a call that must leave an error code when `refused` holds.
+  void Expect(bool refused) {
+    refused_ = refused;
+    kit::ClearError();
+  }
+  void CheckRefusal() const {
+    if (refused_ && kit::LastError() == kit::KitError::None)
+      Broken("bad input was accepted without an error code");
+  }
+
+ private:
+  template <typename T, std::size_t N, typename Small>
+  T Pick(const T (&table)[N], Small small) {
+    const std::uint8_t s = Byte();
+    if (s < N) return table[s];
+    if (s != RawSelector) return small(s - int(N));
+    std::uint32_t raw = 0;
+    for (int i = 0; i < 4; ++i) raw |= std::uint32_t(Byte()) << (8 * i);
+    if constexpr (std::is_same_v<T, float>) {
+      return std::bit_cast<float>(raw);
+    } else {
+      return static_cast<T>(raw);
+    }
+  }
+  template <typename T, std::size_t N>
+  static bool InTable(const T (&table)[N], T v) {
+    for (T t : table)
+      if (t == v) return true;
+    return false;
+  }
+  template <typename T>
+  T Note(T v) {
+    char buf[32];
+    if constexpr (std::is_same_v<T, float>) {
+      std::snprintf(buf, sizeof buf, " %.9g", double(v));
+    } else if constexpr (std::is_same_v<T, std::uint32_t>) {
+      std::snprintf(buf, sizeof buf, " 0x%08X", unsigned(v));
+    } else {
+      std::snprintf(buf, sizeof buf, " %d", v);
+    }
+    Add(buf);
+    return v;
+  }
+  void Add(const std::string& part) {
+    text_ += part;
+    if (trace_) std::fputs(part.c_str(), stderr);
+  }
+
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t& pos_;
+  std::string text_;
+  std::string bytes_;
+  bool trace_;
+  bool refused_ = false;
+};
+
+struct Run {
+  int presents = 0;
+};
+
+// PlaceObject and SetObjectAngles: a number and three reals, all of them checked.
+template <void (*Set)(int, float, float, float)>
+void ObjectVector(Call& c, Run&) {
+  const int object = c.Number();
+  const float x = c.Real(), y = c.Real(), z = c.Real();
+  c.Expect(!ValidNumber(object) || !Finite(x, y, z));
+  Set(object, x, y, z);
+  c.CheckRefusal();
+}
+
+struct Operation {
+  std::string_view name;
+  void (*make)(Call&, Run&);
+};
+
+// Append only: an input's operation bytes index this table.
+constexpr Operation Operations_[] = {
+    {"UseWindowedDisplay", [](Call&, Run&) { UseWindowedDisplay(); }},
+    {"SetDisplay",
+     [](Call& c, Run&) {
+       const int w = c.Size(), h = c.Size(), depth = c.Choice(DepthTable), vsync = c.Choice(VsyncTable);
+       c.Expect(w <= 0 || h <= 0 || w > 65536 || h > 65536 ||
+                (depth != 16 && depth != 24 && depth != 32));
+       SetDisplay(w, h, depth, vsync);
+       c.CheckRefusal();
+     }},
+    {"PlaceWindow", [](Call& c, Run&) { const int x = c.Int(), y = c.Int(); PlaceWindow(x, y); }},
+    {"SetCaption",
+     [](Call& c, Run&) {
+       const char* text = c.Text();
+       c.Expect(text == nullptr);
+       SetCaption(text);
+       c.CheckRefusal();
+     }},
+    {"PresentAtFrameStart", [](Call&, Run&) { PresentAtFrameStart(); }},
+    {"DrawSpritesOnTop", [](Call&, Run&) { DrawSpritesOnTop(); }},
+    {"ManualPresentation", [](Call&, Run&) { ManualPresentation(); }},
+    {"SetFrameRateCap", [](Call& c, Run&) { SetFrameRateCap(c.Cap()); }},
+    {"KeepRunning",
+     [](Call& c, Run&) {
+       if (!KeepRunning()) c.Broken("ended although nobody asked it to");
+     }},
+    {"FramesPerSecond",
+     [](Call& c, Run&) {
+       if (FramesPerSecond() < 0) c.Broken("a negative frame rate");
+     }},
+    {"PresentFrame",
+     [](Call&, Run& run) {
+       if (run.presents >= MaxPresentsPerInput) return;
+       ++run.presents;
+       PresentFrame();
+     }},
+    {"DisableBackdrop", [](Call&, Run&) { DisableBackdrop(); }},
+    {"SetBackdropColour", [](Call& c, Run&) { SetBackdropColour(c.Colour()); }},
+    {"PackColour",
+     [](Call& c, Run&) {
+       const int r = c.Int(), g = c.Int(), b = c.Int();
+       const std::uint32_t expected = 0xFF000000u | (std::uint32_t(r) & 0xFF) << 16 |
+                                      (std::uint32_t(g) & 0xFF) << 8 | (std::uint32_t(b) & 0xFF);
+       if (PackColour(r, g, b) != expected) c.Broken("wrong packed colour");
+     }},
+    {"PlotDot",
+     [](Call& c, Run&) {
+       const int x = c.Int(), y = c.Int();
+       PlotDot(x, y, c.Colour());
+     }},
+    {"GrabImage",
+     [](Call& c, Run&) {
+       const int image = c.Number(), l = c.Int(), t = c.Int(), r = c.Int(), b = c.Int();
+       const int mode = c.Choice(ModeTable);
+       c.Expect(!ValidNumber(image) || r <= l || b <= t);
+       GrabImage(image, l, t, r, b, mode);
+       c.CheckRefusal();
+     }},
+    {"ShowSprite",
+     [](Call& c, Run&) {
+       const int sprite = c.Number(), x = c.Int(), y = c.Int(), image = c.Number();
+       c.Expect(!ValidNumber(sprite) || !ValidNumber(image));
+       ShowSprite(sprite, x, y, image);
+       c.CheckRefusal();
+     }},
+    {"ResizeSprite",
+     [](Call& c, Run&) {
+       const int sprite = c.Number(), w = c.Int(), h = c.Int();
+       c.Expect(!ValidNumber(sprite) || w < 0 || h < 0);
+       ResizeSprite(sprite, w, h);
+       c.CheckRefusal();
+     }},
+    {"TintSprite",
+     [](Call& c, Run&) {
+       const int sprite = c.Number(), r = c.Int(), g = c.Int(), b = c.Int();
+       c.Expect(!ValidNumber(sprite) || !Component(r) || !Component(g) || !Component(b));
+       TintSprite(sprite, r, g, b);
+       c.CheckRefusal();
+     }},
+    {"SetSpriteOpacity",
+     [](Call& c, Run&) {
+       const int sprite = c.Number(), alpha = c.Int();
+       c.Expect(!ValidNumber(sprite) || !Component(alpha));
+       SetSpriteOpacity(sprite, alpha);
+       c.CheckRefusal();
+     }},
+    {"CreateCube",
+     [](Call& c, Run&) {
+       const int object = c.Number();
+       const float edge = c.Real();
+       c.Expect(!ValidNumber(object) || !Finite(edge) || !(edge > 0));
+       CreateCube(object, edge);
+       c.CheckRefusal();
+     }},
+    {"PlaceObject", ObjectVector<PlaceObject>},
+    {"SetObjectAngles", ObjectVector<SetObjectAngles>},
+    {"SetObjectColour",
+     [](Call& c, Run&) {
+       const int object = c.Number();
+       const std::uint32_t colour = c.Colour();
+       c.Expect(!ValidNumber(object));
+       SetObjectColour(object, colour);
+       c.CheckRefusal();
+     }},
+    {"DisableAutoCamera", [](Call&, Run&) { DisableAutoCamera(); }},
+    {"PlaceCamera",
+     [](Call& c, Run&) {
+       const float x = c.Real(), y = c.Real(), z = c.Real();
+       c.Expect(!Finite(x, y, z));
+       PlaceCamera(x, y, z);
+       c.CheckRefusal();
+     }},
+    {"SetLightColour",
+     [](Call& c, Run&) {
+       const int light = c.Choice(LightTable), r = c.Int(), g = c.Int(), b = c.Int();
+       c.Expect(!Component(r) || !Component(g) || !Component(b));
+       SetLightColour(light, r, g, b);
+       c.CheckRefusal();
+     }},
+    {"SetAmbientColour", [](Call& c, Run&) { SetAmbientColour(c.Colour()); }},
+    {"UseOpaqueText", [](Call&, Run&) { UseOpaqueText(); }},
+    {"SetFontHeight", [](Call& c, Run&) { SetFontHeight(c.Int()); }},
+    {"SetTextColours",
+     [](Call& c, Run&) {
+       const std::uint32_t fg = c.Colour(), bg = c.Colour();
+       SetTextColours(fg, bg);
+     }},
+    {"SetPrintPosition",
+     [](Call& c, Run&) {
+       const int x = c.Int(), y = c.Int();
+       SetPrintPosition(x, y);
+     }},
+    {"PrintReal",
+     [](Call& c, Run&) {
+       const float value = c.Real();
+       c.Expect(!Finite(value));
+       PrintReal(value);
+       c.CheckRefusal();
+     }},
+    {"RandomInt",
+     [](Call& c, Run&) {
+       const int n = c.Int();
+       const int r = RandomInt(n);
+       if (n <= 0 ? r != 0 : (r < 0 || r > n)) c.Broken("RandomInt out of 0…n");
+     }},
+    {"RandomReal",
+     [](Call& c, Run&) {
+       const float limit = c.Real();
+       const float r = RandomReal(limit);
+       if (!(limit > 0)) {
+         if (r != 0) c.Broken("RandomReal of a limit <= 0 or NaN is not 0");
+       } else if (std::isfinite(limit) && !(r >= 0 && r <= limit)) {
+         c.Broken("RandomReal out of 0…limit");
+       }
+     }},
+    {"AbsReal",
+     [](Call& c, Run&) {
+       const float v = c.Real();
+       const float r = AbsReal(v);
+       if (std::isnan(v) ? !std::isnan(r) : r != std::fabs(v)) c.Broken("AbsReal is not |value|");
+     }},
+    {"WrapDegrees",
+     [](Call& c, Run&) {
+       const float v = c.Real();
+       const float r = WrapDegrees(v);
+       if (std::isfinite(v) ? !(r >= 0 && r <= 360) : !std::isnan(r))
+         c.Broken("WrapDegrees out of 0…360 (or not NaN for a non-finite angle)");
+     }},
+};
+constexpr std::size_t OperationCount = std::size(Operations_);
+
+}  // namespace
+
+std::vector<std::string_view> OperationNames() {
+  std::vector<std::string_view> names;
+  for (const Operation& op : Operations_) names.push_back(op.name);
+  return names;
+}
+
+void RunKitCalls(const std::uint8_t* data, std::size_t size, bool trace) {
+  std::size_t pos = 0;
+  Run run;
+  while (pos < size) {
+    const Operation& op = Operations_[data[pos++] % OperationCount];
+    Call call(data, size, pos, trace);
+    call.Named(op.name);
+    op.make(call, run);
+    call.Done();
+    if (kit::GlErrorCount() != 0) call.Broken("a GL error was raised");
+  }
+}
+
+}  // namespace fuzz

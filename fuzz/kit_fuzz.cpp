@@ -1,0 +1,42 @@
+// libFuzzer's entry points: the real kit with a hidden window and a GL debug context, started
+// once; each input begins from the kit's start-up state and runs through the decoder.
+// KIT_FUZZ_TRACE=1 prints every call (to see what a crashing input did).
+#include <cstdio>
+#include <cstdlib>
+
+#include "fuzz/kit_calls.h"
+#include "platform/internal.h"
+#include "platform/kit.h"
+#include "platform/kit_diagnostics.h"
+#include "platform/kit_runtime.h"
+
+namespace {
+
+bool trace = false;
+
+// Start-up state without a new window per input, which would cost more than the input.
+void ResetKit() {
+  if (kit::DisplayWidth() != 640 || kit::DisplayHeight() != 480) SetDisplay(640, 480, 32, 0);
+  kit::ResetFrame();
+  kit::ResetSprites();
+  kit::ResetImages();
+  kit::ResetObjects();
+  kit::ResetCameraAndLight();
+  kit::ResetText();
+  kit::ResetRandomGenerator();
+  kit::ClearError();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  trace = std::getenv("KIT_FUZZ_TRACE") != nullptr;
+  if (!kit::StartUp({.hiddenWindow = true, .glDebug = true})) std::abort();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  ResetKit();
+  fuzz::RunKitCalls(data, size, trace);
+  return 0;
+}

@@ -1,0 +1,202 @@
+#!/usr/bin/env python3
+"""Writes the fuzzer's seed corpus (fuzz/corpus/) in the decoder's format (fuzz/kit_calls.h).
+
+Usage: python3 fuzz/make_seeds.py BUILD/fuzz/kit_fuzz_replay [OUT_DIR]
+The replay binary names the operations in the order their byte picks them. Every argument is
+written raw (selector 0xFF and four bytes), so a seed means the same whatever the tables hold.
+"""
+import math
+import os
+import struct
+import subprocess
+import sys
+
+INT_MIN, INT_MAX = -(2**31), 2**31 - 1
+NAN, INF = math.nan, math.inf
+TOP = 22_000_000
+
+replay = sys.argv[1]
+out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(__file__), "corpus")
+ops = subprocess.run([replay, "--operations"], check=True, capture_output=True,
+                     text=True).stdout.split()
+
+
+def i(v):  # number, int, size, cap, depth, vsync, mode, light
+    return b"\xff" + struct.pack("<i", v)
+
+
+def f(v):
+    return b"\xff" + struct.pack("<f", v)
+
+
+def c(v):
+    return b"\xff" + struct.pack("<I", v)
+
+
+def text(data):
+    if data is None:
+        return b"\x00"
+    return b"\x01" + struct.pack("<H", len(data)) + data
+
+
+def call(name, *args):
+    return bytes([ops.index(name)]) + b"".join(args)
+
+
+def pack(r, g, b):
+    return 0xFF000000 | (r & 255) << 16 | (g & 255) << 8 | (b & 255)
+
+
+CAPTION = ("スプライト＆ポリゴン表示テスト、32×32ドット、64枚、キューブ416個 / "
+           "VC++ & 自作キット & マルチスレッドの時代。（ｱﾊ").encode("cp932")
+
+
+def frame(sprites, cubes):
+    s = call("KeepRunning") + call("FramesPerSecond")
+    s += call("SetPrintPosition", i(0), i(0)) + call("PrintReal", f(60))
+    for n in range(1, sprites + 1):
+        s += call("ShowSprite", i(n), i(n * 37 % 1024), i(n * 53 % 768), i(1))
+    for n in range(1, cubes + 1):
+        s += call("PlaceObject", i(n), f(n * 7.5 - 50), f(20 - n), f(n * 11.0))
+        s += call("SetObjectAngles", i(n), f(n * 3.0), f(n * 5.0), f(n * 7.0))
+    return s + call("PresentFrame")
+
+
+def setup(sprites, cubes):
+    s = call("UseWindowedDisplay") + call("SetDisplay", i(1024), i(768), i(32), i(1))
+    s += call("PlaceWindow", i(448), i(156)) + call("SetCaption", text(CAPTION))
+    s += call("PresentAtFrameStart") + call("DrawSpritesOnTop") + call("DisableBackdrop")
+    s += call("SetBackdropColour", c(pack(32, 48, 64))) + call("DisableAutoCamera")
+    s += call("PlaceCamera", f(0), f(0), f(-250))
+    s += call("SetLightColour", i(0), i(255), i(255), i(255))
+    s += call("SetAmbientColour", c(pack(255, 255, 255)))
+    s += call("ManualPresentation") + call("SetFrameRateCap", i(0))
+    for y in range(0, 32, 3):
+        for x in range(0, 32, 3):
+            v = (x + y) * 4 + 1
+            s += call("PlotDot", i(x), i(y), c(pack(v, v, v)))
+    s += call("GrabImage", i(1), i(0), i(0), i(32), i(32), i(1))
+    for n in range(1, sprites + 1):
+        s += call("ShowSprite", i(n), i(n * 91 % 1024), i(n * 17 % 768), i(1))
+        s += call("ResizeSprite", i(n), i(32), i(32))
+        s += call("TintSprite", i(n), i(127 + n), i(255 - n), i(200))
+        s += call("SetSpriteOpacity", i(n), i(64 + n))
+    for n in range(1, cubes + 1):
+        s += call("CreateCube", i(n), f(10)) + call("PlaceObject", i(n), f(0), f(0), f(n * 20.0))
+        s += call("SetObjectAngles", i(n), f(0), f(0), f(0))
+        s += call("SetObjectColour", i(n), c(pack(200, 150 + n, 127)))
+    s += call("UseOpaqueText") + call("SetFontHeight", i(32))
+    s += call("SetTextColours", c(pack(255, 255, 255)), c(pack(32, 32, 128)))
+    return s
+
+
+BAD_NUMBERS = [0, -1, TOP + 1, INT_MIN, INT_MAX, TOP, 12_345_678]
+BAD_REALS = [NAN, INF, -INF, 1e30, -1e30]
+
+
+def bad_numbers():
+    s = setup(2, 2)
+    for n in BAD_NUMBERS:
+        s += call("GrabImage", i(n), i(0), i(0), i(8), i(8), i(1))
+        s += call("ShowSprite", i(n), i(10), i(10), i(1)) + call("ShowSprite", i(1), i(0), i(0), i(n))
+        s += call("ResizeSprite", i(n), i(8), i(8)) + call("TintSprite", i(n), i(1), i(2), i(3))
+        s += call("SetSpriteOpacity", i(n), i(100)) + call("CreateCube", i(n), f(5))
+        s += call("PlaceObject", i(n), f(1), f(2), f(3)) + call("SetObjectAngles", i(n), f(1), f(2), f(3))
+        s += call("SetObjectColour", i(n), c(0xFF00FF00))
+    return s + call("PresentFrame") + call("PresentFrame")
+
+
+def bad_reals():
+    s = setup(1, 2)
+    for v in BAD_REALS:
+        s += call("CreateCube", i(3), f(v)) + call("PlaceObject", i(1), f(v), f(0), f(0))
+        s += call("PlaceObject", i(2), f(0), f(0), f(v))
+        s += call("SetObjectAngles", i(1), f(0), f(v), f(0)) + call("PlaceCamera", f(v), f(0), f(0))
+        s += call("PrintReal", f(v)) + call("RandomReal", f(v)) + call("AbsReal", f(v))
+        s += call("WrapDegrees", f(v))
+    for edge in [0.0, -0.0, -10.0, 1e-30, 1e30]:
+        s += call("CreateCube", i(4), f(edge))
+    return s + call("PresentFrame") + call("PresentFrame")
+
+
+def captions():
+    s = b""
+    for t in [None, b"", CAPTION, b"\xb1" * 300, CAPTION + b"\x81", b"\x81\x20\xff\xfd\xa0",
+              b"plain ascii", b"\x82\xa0" * 200]:
+        s += call("SetCaption", text(t)) + call("KeepRunning")
+    return s
+
+
+def images_and_dots():
+    s = setup(3, 0)
+    for x, y in [(-1, 0), (0, -1), (640, 0), (0, 480), (639, 479), (INT_MIN, INT_MAX), (1023, 767)]:
+        s += call("PlotDot", i(x), i(y), c(0xFFFFFFFF))
+    for rect, mode in [((-16, -16, 16, 16), 1), ((1000, 700, 1100, 800), 1), ((5, 5, 5, 9), 1),
+                       ((9, 9, 5, 5), 1), ((0, 0, 32, 32), 0), ((0, 0, 32, 32), 2),
+                       ((0, 0, 32, 32), -1), ((INT_MIN, INT_MIN, INT_MAX, INT_MAX), 1),
+                       ((2000, 2000, 2100, 2100), 1)]:
+        s += call("GrabImage", i(TOP), *map(i, rect), i(mode))
+    s += call("ShowSprite", i(TOP), i(-10), i(-10), i(TOP))
+    return s + call("PresentFrame") + call("GrabImage", i(2), i(0), i(0), i(1024), i(768), i(1)) + \
+        call("ShowSprite", i(5), i(0), i(0), i(2)) + call("PresentFrame")
+
+
+def display_modes():
+    s = setup(2, 3)
+    for w, h, depth, vsync in [(0, 0, 32, 1), (-1, 768, 32, 1), (65536, 1, 32, 0),
+                               (INT_MAX, INT_MAX, 32, 0), (640, 480, 8, 0), (640, 480, 0, 0),
+                               (4096, 4096, 32, 0), (1, 1, 16, 2), (800, 600, 24, -1)]:
+        s += call("SetDisplay", i(w), i(h), i(depth), i(vsync)) + call("PresentFrame")
+    for x, y in [(448, 156), (-500, -500), (INT_MIN, INT_MAX), (30000, 30000)]:
+        s += call("PlaceWindow", i(x), i(y))
+    return s + call("KeepRunning")
+
+
+def sprite_and_text_edges():
+    s = setup(4, 1)
+    for x, y in [(INT_MAX, INT_MAX), (INT_MIN, INT_MIN), (-31, -31), (1023, 767)]:
+        s += call("ShowSprite", i(2), i(x), i(y), i(1)) + call("PresentFrame")
+    for w, h in [(INT_MAX, INT_MAX), (0, 0), (-1, 5), (1, INT_MAX)]:
+        s += call("ResizeSprite", i(3), i(w), i(h))
+    for v in [256, -1, INT_MIN, 255, 0]:
+        s += call("TintSprite", i(1), i(v), i(0), i(0)) + call("SetSpriteOpacity", i(1), i(v))
+    s += call("ManualPresentation") + call("PresentAtFrameStart") + call("DrawSpritesOnTop")
+    for h in [-5, 0, 1, 101, INT_MAX, INT_MIN, 100]:
+        s += call("SetFontHeight", i(h)) + call("SetPrintPosition", i(h % 1000), i(5))
+        s += call("PrintReal", f(-0.0)) + call("PrintReal", f(3.4e38)) + call("PrintReal", f(1.4e-45))
+    s += call("SetTextColours", c(0), c(0x00FFFFFF)) + call("SetPrintPosition", i(-100), i(-5))
+    s += call("PrintReal", f(123456789.0))
+    return s + call("PresentFrame") + call("SetFrameRateCap", i(INT_MAX)) + call("PresentFrame")
+
+
+def lights_and_random():
+    s = b""
+    for light in [0, 1, -1, 8, INT_MAX]:
+        for rgb in [(255, 255, 255), (256, 0, 0), (0, -1, 0), (0, 0, INT_MIN)]:
+            s += call("SetLightColour", i(light), *map(i, rgb))
+    s += call("SetAmbientColour", c(0)) + call("SetAmbientColour", c(0xFFFFFFFF))
+    for n in [INT_MAX, INT_MIN, 0, -1, 1, 10, 11, 100, 101, 1000, 1001, 128, 64]:
+        s += call("RandomInt", i(n))
+    for limit in [3.4e38, 1.4e-45, 1.25, 0.0, -0.0, -1.0]:
+        s += call("RandomReal", f(limit))
+    for r, g, b in [(INT_MIN, INT_MAX, -1), (256, 257, 511), (32, 48, 64)]:
+        s += call("PackColour", i(r), i(g), i(b))
+    return s + call("CreateCube", i(1), f(10)) + call("PresentFrame")
+
+
+SEEDS = {
+    "setup_and_frames": setup(6, 8) + frame(6, 8) + frame(6, 8) + frame(6, 8),
+    "bad_numbers": bad_numbers(),
+    "bad_reals": bad_reals(),
+    "captions": captions(),
+    "images_and_dots": images_and_dots(),
+    "display_modes": display_modes(),
+    "sprite_and_text_edges": sprite_and_text_edges(),
+    "lights_and_random": lights_and_random(),
+}
+
+os.makedirs(out, exist_ok=True)
+for name, data in SEEDS.items():
+    with open(os.path.join(out, name), "wb") as fh:
+        fh.write(data)
+    print(f"{name}: {len(data)} bytes")

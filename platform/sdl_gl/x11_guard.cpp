@@ -1,0 +1,101 @@
+// The kit's Xlib error handlers (see x11_guard.h). Depends on SDL (for the window's X11 ids
+// and its raw events) and Xlib. Limits: guards one window on one display, SDL's own; errors
+// about other resources go to the handler that was there before (SDL's, then Xlib's).
+#include "platform/sdl_gl/x11_guard.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+
+namespace kit::backend {
+namespace {
+
+struct GuardState {
+  Display* display = nullptr;
+  Window window = 0;
+  std::atomic<bool> destroyed{false};
+  XErrorHandler previousErrorHandler = nullptr;
+  SDL_EventFilter previousFilter = nullptr;
+  void* previousFilterData = nullptr;
+};
+GuardState state;
+
+void NoteDestroyed() {
+  if (state.destroyed.exchange(true)) return;
+  std::fputs("kit: the window was destroyed from outside; ending as if it had been closed\n",
+             stderr);
+}
+
+int OnXError(Display* display, XErrorEvent* error) {
+  // Once the window is gone every request about it fails (SDL's, Mesa's swaps, SDL's own
+  // XDestroyWindow at the end); none of them matters any more.
+  if (display == state.display && state.window != 0 &&
+      (state.destroyed.load() || error->resourceid == state.window)) {
+    NoteDestroyed();
+    return 0;
+  }
+  return state.previousErrorHandler ? state.previousErrorHandler(display, error) : 0;
+}
+
+// Xlib exits as soon as this returns, so it never does; nothing more can be drawn or read.
+int OnXIoError(Display*) {
+  static const char message[] = "kit: the connection to the X server was lost; exiting\n";
+  [[maybe_unused]] ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+  _exit(1);
+}
+
+// A destroyed window that is never drawn to (minimised) raises no error, so the guard also
+// watches for its DestroyNotify. SDL reports raw X events only as SDL_SYSWMEVENTs; they are
+// looked at and dropped here so that they never fill the event queue.
+int FilterEvents(void* data, SDL_Event* event) {
+  if (event->type == SDL_SYSWMEVENT) {
+    const SDL_SysWMmsg* message = event->syswm.msg;
+    if (message != nullptr && message->subsystem == SDL_SYSWM_X11) {
+      const XEvent& x = message->msg.x11.event;
+      if (x.type == DestroyNotify && state.window != 0 && x.xdestroywindow.window == state.window)
+        NoteDestroyed();
+    }
+    return 0;
+  }
+  return state.previousFilter ? state.previousFilter(data, event) : 1;
+}
+
+}  // namespace
+
+void InstallX11Guard(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) ||
+      info.subsystem != SDL_SYSWM_X11)
+    return;
+  state.display = info.info.x11.display;
+  state.window = info.info.x11.window;
+  state.destroyed = false;
+
+  // SDL restores its own start-up handler when it quits, so install again on every call, but
+  // never chain to ourselves.
+  XErrorHandler previous = XSetErrorHandler(OnXError);
+  if (previous != OnXError) state.previousErrorHandler = previous;
+  XSetIOErrorHandler(OnXIoError);
+
+  SDL_EventFilter filter = nullptr;
+  void* filterData = nullptr;
+  if (!SDL_GetEventFilter(&filter, &filterData) || filter != FilterEvents) {
+    state.previousFilter = filter;
+    state.previousFilterData = filterData;
+    SDL_SetEventFilter(FilterEvents, filterData);
+  }
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+bool WindowDestroyedFromOutside() { return state.destroyed.load(); }
+
+void SettleX11Errors() {
+  if (state.display != nullptr && state.window != 0) XSync(state.display, False);
+}
+
+}  // namespace kit::backend

@@ -1,4 +1,5 @@
-// STUB: error code (replaced by the core work).
+// The kit's error code: the last failing operation's code, kept for tests and tools to read.
+// The program never reads it. Main thread only, like every operation that can fail.
 #include "platform/core/errors.h"
 
 #include <cmath>
@@ -14,10 +15,14 @@ bool Fail(KitError error) {
   state.last = error;
   return false;
 }
+
 bool CheckFinite(float value) { return std::isfinite(value) || Fail(KitError::BadReal); }
+
 bool CheckFinite(float a, float b, float c) {
   return (std::isfinite(a) && std::isfinite(b) && std::isfinite(c)) || Fail(KitError::BadReal);
 }
+
 KitError LastError() { return state.last; }
 void ClearError() { state.last = KitError::None; }
+
 }  // namespace kit

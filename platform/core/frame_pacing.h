@@ -4,7 +4,8 @@
 // exactly 1000 ms (16 or 17 ms at 60). Each wait is counted from the previous wait's
 // deadline, not from when the sleep returned, so sleep overshoot does not accumulate.
 // A frame that arrives after its deadline does not wait, and the next wait is counted from
-// that moment: time lost in a slow frame is not made up.
+// that moment: time lost in a slow frame is not made up. The very first frame has nothing to
+// count from, so it goes at once and anchors the schedule.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,8 @@ namespace kit {
 
 class FrameSchedule {
  public:
-  // n <= 0 means no cap. Starts the schedule afresh at slot 0.
+  // n <= 0 means no cap. Starts the schedule afresh at slot 0, counted from the previous
+  // frame's deadline (or arrival, when it was late or uncapped).
   void SetCap(int framesPerSecond);
   int Cap() const { return cap_; }
 

@@ -1,6 +1,7 @@
 // Numbered handles: sprites, images and objects live in tables keyed by a number in
 // 1…22,000,000. A table is paged, so a few numbers near the top cost a page each, not an
 // array of 22 million entries, and it keeps its live numbers sorted for drawing in order.
+// Main thread only, like the rest of the kit: even Find moves the one-page cache.
 #pragma once
 
 #include <algorithm>
@@ -22,13 +23,16 @@ template <typename Entry>
 class HandleTable {
  public:
   // The entry behind `number`, or nullptr when the number is out of range or unused.
-  Entry* Find(int number) {
+  const Entry* Find(int number) const {
     if (!IsValidNumber(number)) return nullptr;
-    Page* page = FindPage(number >> PageBits);
+    const Page* page = FindPage(number >> PageBits);
     if (page == nullptr || !page->used[number & PageMask]) return nullptr;
     return &page->entries[number & PageMask];
   }
-  const Entry* Find(int number) const { return const_cast<HandleTable*>(this)->Find(number); }
+  // Sound cast: the table itself is not const here.
+  Entry* Find(int number) {
+    return const_cast<Entry*>(static_cast<const HandleTable*>(this)->Find(number));
+  }
 
   // Find, recording BadNumber or `missing` when there is nothing behind the number.
   Entry* Lookup(int number, KitError missing) {
@@ -92,10 +96,16 @@ class HandleTable {
     std::unique_ptr<Page> page;
   };
 
-  Page* FindPage(int index) {
+  // The first page slot whose index is not below `index`.
+  typename std::vector<PageSlot>::const_iterator SlotAtOrAfter(int index) const {
+    return std::lower_bound(pages_.begin(), pages_.end(), index,
+                            [](const PageSlot& s, int i) { return s.index < i; });
+  }
+
+  // Const: only the one-page cache changes, and that is mutable.
+  Page* FindPage(int index) const {
     if (index == lastIndex_) return lastPage_;
-    auto it = std::lower_bound(pages_.begin(), pages_.end(), index,
-                               [](const PageSlot& s, int i) { return s.index < i; });
+    const auto it = SlotAtOrAfter(index);
     if (it == pages_.end() || it->index != index) return nullptr;
     lastIndex_ = index;
     lastPage_ = it->page.get();
@@ -104,9 +114,7 @@ class HandleTable {
 
   Page& GetPage(int index) {
     if (Page* page = FindPage(index)) return *page;
-    auto it = std::lower_bound(pages_.begin(), pages_.end(), index,
-                               [](const PageSlot& s, int i) { return s.index < i; });
-    it = pages_.insert(it, PageSlot{index, std::make_unique<Page>()});
+    const auto it = pages_.insert(SlotAtOrAfter(index), PageSlot{index, std::make_unique<Page>()});
     lastIndex_ = index;
     lastPage_ = it->page.get();
     return *lastPage_;
@@ -114,8 +122,9 @@ class HandleTable {
 
   std::vector<PageSlot> pages_;  // sorted by index; a program uses one or two
   std::vector<int> live_;
-  Page* lastPage_ = nullptr;
-  int lastIndex_ = -1;
+  // The page of the last lookup: a frame looks up sprites 1…64 in order, all on one page.
+  mutable Page* lastPage_ = nullptr;
+  mutable int lastIndex_ = -1;
 };
 
 }  // namespace kit

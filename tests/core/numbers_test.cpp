@@ -1,0 +1,141 @@
+// HandleTable: the number rules every sprite, image and object table follows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdlib>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "platform/core/numbers.h"
+#include "platform/kit_diagnostics.h"
+
+// Every allocation of this executable is weighed, so a test can see what a table costs.
+// (GCC takes the malloc/free pair below for a mismatch once it inlines them; it is not one.)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+namespace {
+std::atomic<std::size_t> allocatedBytes{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  allocatedBytes += size;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using kit::HandleTable;
+using kit::KitError;
+
+struct Entry {
+  int value = 0;
+  float x = 0, y = 0, z = 0;
+};
+
+struct NumberCase {
+  int number;
+  bool valid;
+};
+const NumberCase Numbers[] = {
+    {INT_MIN, false}, {-1, false},        {0, false},          {1, true},
+    {2, true},        {1023, true},       {1024, true},        {1025, true},
+    {21'999'999, true}, {22'000'000, true}, {22'000'001, false}, {INT_MAX, false},
+};
+
+TEST(HandleTable, NumbersNeverCreatedFindNothingAndRecordWhy) {
+  HandleTable<Entry> table;
+  for (const NumberCase& c : Numbers) {
+    kit::ClearError();
+    EXPECT_EQ(table.Find(c.number), nullptr) << c.number;
+    EXPECT_EQ(kit::LastError(), KitError::None) << "Find records nothing: " << c.number;
+    EXPECT_EQ(table.Lookup(c.number, KitError::NoSuchObject), nullptr) << c.number;
+    EXPECT_EQ(kit::LastError(), c.valid ? KitError::NoSuchObject : KitError::BadNumber) << c.number;
+  }
+  EXPECT_TRUE(table.Empty());
+}
+
+TEST(HandleTable, OnlyValidNumbersAreCreatedAndThenFound) {
+  HandleTable<Entry> table;
+  std::vector<int> valid;
+  for (const NumberCase& c : Numbers) {
+    kit::ClearError();
+    bool created = !c.valid;  // must be overwritten either way
+    Entry* entry = table.FindOrCreate(c.number, &created);
+    if (!c.valid) {
+      EXPECT_EQ(entry, nullptr) << c.number;
+      EXPECT_FALSE(created) << c.number;
+      EXPECT_EQ(kit::LastError(), KitError::BadNumber) << c.number;
+      continue;
+    }
+    valid.push_back(c.number);
+    ASSERT_NE(entry, nullptr) << c.number;
+    EXPECT_TRUE(created) << c.number;
+    EXPECT_EQ(kit::LastError(), KitError::None) << c.number;
+    entry->value = c.number;
+
+    EXPECT_EQ(table.FindOrCreate(c.number, &created), entry) << c.number;
+    EXPECT_FALSE(created) << "a second FindOrCreate only finds: " << c.number;
+    EXPECT_EQ(table.Lookup(c.number, KitError::NoSuchSprite), entry) << c.number;
+    EXPECT_EQ(kit::LastError(), KitError::None) << c.number;
+  }
+  EXPECT_EQ(table.Numbers(), valid);  // the table lists valid numbers ascending, once each
+  for (const NumberCase& c : Numbers) {
+    const Entry* entry = std::as_const(table).Find(c.number);
+    EXPECT_EQ(entry != nullptr, c.valid) << c.number;
+    if (entry != nullptr) {
+      EXPECT_EQ(entry->value, c.number);
+    }
+  }
+}
+
+// Numbers arrive in any order and across pages; the list stays sorted, and an entry stays
+// where it was made (callers keep pointers across creations).
+TEST(HandleTable, CreationInAnyOrderKeepsNumbersSortedAndEntriesInPlace) {
+  const int order[] = {5000, 3, 22'000'000, 1024, 1, 700'000, 1023, 2048, 64, 2, 21'000'000, 1025};
+  HandleTable<Entry> table;
+  std::vector<std::pair<int, Entry*>> made;
+  for (int number : order) {
+    Entry* entry = table.FindOrCreate(number);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->value, 0) << "a new entry starts as Entry{}: " << number;
+    entry->value = number;
+    made.emplace_back(number, entry);
+    ASSERT_TRUE(std::is_sorted(table.Numbers().begin(), table.Numbers().end())) << number;
+    ASSERT_EQ(table.Size(), made.size());
+  }
+  for (const auto& [number, entry] : made) {
+    EXPECT_EQ(table.Find(number), entry) << number;
+    EXPECT_EQ(entry->value, number);
+  }
+  std::vector<int> visited;
+  table.ForEach([&](int number, Entry& entry) {
+    EXPECT_EQ(entry.value, number);
+    visited.push_back(number);
+  });
+  EXPECT_EQ(visited, table.Numbers());
+
+  table.Clear();
+  EXPECT_TRUE(table.Empty());
+  EXPECT_EQ(table.Find(5000), nullptr);
+  EXPECT_EQ(table.FindOrCreate(5000)->value, 0);
+}
+
+// Numbers near the top must not cost an array of 22 million entries (352 MB here).
+TEST(HandleTable, ATableHoldingOnlyTheLargestNumberStaysSmall) {
+  HandleTable<Entry> table;
+  const std::size_t before = allocatedBytes;
+  ASSERT_NE(table.FindOrCreate(22'000'000), nullptr);
+  ASSERT_NE(table.FindOrCreate(21'999'999), nullptr);  // same page
+  const std::size_t cost = allocatedBytes - before;
+  // One page of 1024 entries of 16 bytes plus its bookkeeping.
+  EXPECT_LT(cost, std::size_t{24 * 1024}) << cost << " bytes";
+}
+
+}  // namespace

@@ -1,0 +1,413 @@
+// The kit's window, back buffer, images and frame presentation, driven directly on a private
+// Xvfb: each test starts the kit with a hidden window and a GL debug context, and ends by
+// checking that no GL error was raised.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <csignal>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/frame_pacing.h"
+#include "platform/kit.h"
+#include "platform/kit_diagnostics.h"
+#include "platform/kit_runtime.h"
+
+namespace {
+
+using kit::KitError;
+
+constexpr std::uint32_t Black = 0xFF000000;
+constexpr std::uint32_t White = 0xFFFFFFFF;
+
+class KitWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kit::StartOptions options;
+    options.hiddenWindow = true;
+    options.glDebug = true;
+    ASSERT_TRUE(kit::StartUp(options));
+  }
+  void TearDown() override {
+    EXPECT_EQ(kit::GlErrorCount(), 0);
+    kit::ShutDown();
+  }
+
+  static std::uint32_t Pixel(int x, int y) {
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> pixels = kit::ReadBackBuffer(w, h);
+    return pixels.at(static_cast<std::size_t>(y) * w + x);
+  }
+
+  static std::vector<std::uint32_t> Image(int image, int& w, int& h) {
+    return kit::ReadImage(image, w, h);
+  }
+
+  static void PlotGradient() {
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const int c = (x + y) * 4 + 1;
+        PlotDot(x, y, PackColour(c, c, c));
+      }
+  }
+};
+
+// ---- Back buffer and images -------------------------------------------------------------
+
+TEST_F(KitWindow, GradientGrabbedAsImageHoldsEveryPlottedLevel) {
+  PlotGradient();
+  GrabImage(1, 0, 0, 32, 32, 1);
+  EXPECT_EQ(kit::LastError(), KitError::None);
+
+  int w = 0, h = 0;
+  const std::vector<std::uint32_t> texels = Image(1, w, h);
+  ASSERT_EQ(w, 32);
+  ASSERT_EQ(h, 32);
+  // Exact: grey levels go through an RGBA8 buffer and texture unchanged, and no level is
+  // black, so the colour key leaves every texel opaque.
+  EXPECT_EQ(texels[0], 0xFF010101u);
+  EXPECT_EQ(texels[31 * 32 + 31], 0xFFF9F9F9u);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const std::uint32_t c = static_cast<std::uint32_t>((x + y) * 4 + 1);
+      ASSERT_EQ(texels[y * 32 + x], 0xFF000000u | c * 0x010101u) << x << "," << y;
+    }
+}
+
+TEST_F(KitWindow, PlotDotWritesOnePixelRowsCountedFromTheTop) {
+  PlotDot(5, 1, White);
+  PlotDot(639, 479, PackColour(1, 2, 3));
+  EXPECT_EQ(Pixel(5, 1), White);
+  EXPECT_EQ(Pixel(5, 0), Black);
+  EXPECT_EQ(Pixel(5, 478), Black);
+  EXPECT_EQ(Pixel(639, 479), 0xFF010203u);
+}
+
+TEST_F(KitWindow, PlotDotOutsideTheDisplayIsIgnored) {
+  const int outside[][2] = {{-1, 0},   {0, -1},  {640, 0},           {0, 480},
+                            {640, 480}, {-5, -5}, {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}};
+  for (const auto& p : outside) PlotDot(p[0], p[1], White);
+  EXPECT_EQ(kit::LastError(), KitError::None);
+  int w = 0, h = 0;
+  for (std::uint32_t pixel : kit::ReadBackBuffer(w, h)) ASSERT_EQ(pixel, Black);
+}
+
+TEST_F(KitWindow, GrabImageModeOneKeysOpaqueBlackAndModeZeroKeepsIt) {
+  PlotDot(1, 0, PackColour(10, 20, 30));  // (0, 0) stays the start-up black
+  struct {
+    int mode;
+    std::uint32_t black;
+  } const cases[] = {{1, 0x00000000}, {0, Black}};
+  for (const auto& c : cases) {
+    GrabImage(2, 0, 0, 2, 1, c.mode);
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> texels = Image(2, w, h);
+    ASSERT_EQ(texels.size(), 2u) << "mode " << c.mode;
+    EXPECT_EQ(texels[0], c.black) << "mode " << c.mode;
+    EXPECT_EQ(texels[1], 0xFF0A141Eu) << "mode " << c.mode;
+  }
+}
+
+TEST_F(KitWindow, GrabImageTakesOnlyThePartOnTheBuffer) {
+  PlotDot(0, 0, PackColour(1, 1, 1));
+  PlotDot(639, 479, PackColour(2, 2, 2));
+  struct {
+    int left, top, right, bottom;
+    int width, height;
+    int markerX, markerY;  // where the marker dot lands in the image
+    std::uint32_t marker;
+  } const cases[] = {
+      {-8, -8, 16, 16, 16, 16, 0, 0, 0xFF010101},
+      {630, 470, 650, 490, 10, 10, 9, 9, 0xFF020202},
+      {-INT_MAX, -INT_MAX, INT_MAX, INT_MAX, 640, 480, 639, 479, 0xFF020202},
+  };
+  for (const auto& c : cases) {
+    kit::ClearError();
+    GrabImage(3, c.left, c.top, c.right, c.bottom, 1);
+    EXPECT_EQ(kit::LastError(), KitError::None);
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> texels = Image(3, w, h);
+    ASSERT_EQ(w, c.width) << c.left << "," << c.top;
+    ASSERT_EQ(h, c.height) << c.left << "," << c.top;
+    EXPECT_EQ(texels[static_cast<std::size_t>(c.markerY) * w + c.markerX], c.marker);
+  }
+}
+
+TEST_F(KitWindow, GrabImageRefusesBadInputAndKeepsTheImageItHad) {
+  PlotGradient();
+  GrabImage(1, 0, 0, 4, 4, 1);
+  int w0 = 0, h0 = 0;
+  const std::vector<std::uint32_t> before = Image(1, w0, h0);
+
+  struct {
+    int image, left, top, right, bottom, mode;
+    KitError error;
+  } const cases[] = {
+      {0, 0, 0, 32, 32, 1, KitError::BadNumber},
+      {-1, 0, 0, 32, 32, 1, KitError::BadNumber},
+      {22'000'001, 0, 0, 32, 32, 1, KitError::BadNumber},
+      {INT_MIN, 0, 0, 32, 32, 1, KitError::BadNumber},
+      {1, 0, 0, 0, 32, 1, KitError::BadArgument},         // no columns
+      {1, 0, 10, 32, 10, 1, KitError::BadArgument},       // no rows
+      {1, 20, 20, 10, 10, 1, KitError::BadArgument},      // reversed
+      {1, -50, -50, -10, -10, 1, KitError::BadArgument},  // wholly off the buffer
+      {1, 640, 0, 700, 10, 1, KitError::BadArgument},
+      {1, 0, 0, 32, 32, 2, KitError::BadArgument},  // unknown modes
+      {1, 0, 0, 32, 32, -1, KitError::BadArgument},
+  };
+  for (const auto& c : cases) {
+    kit::ClearError();
+    GrabImage(c.image, c.left, c.top, c.right, c.bottom, c.mode);
+    EXPECT_EQ(kit::LastError(), c.error) << c.image << " " << c.left << "," << c.top << " "
+                                         << c.right << "," << c.bottom << " mode " << c.mode;
+  }
+  int w = 0, h = 0;
+  EXPECT_EQ(Image(1, w, h), before);
+  EXPECT_TRUE(Image(22'000'001, w, h).empty());
+
+  // The highest number is still a number.
+  kit::ClearError();
+  GrabImage(22'000'000, 0, 0, 2, 2, 1);
+  EXPECT_EQ(kit::LastError(), KitError::None);
+  EXPECT_EQ(Image(22'000'000, w, h).size(), 4u);
+}
+
+// ---- Display and window -----------------------------------------------------------------
+
+TEST_F(KitWindow, SetDisplayResizesBufferAndClientKeepingTheCorner) {
+  const kit::WindowGeometry before = kit::ReadWindowGeometry();
+  EXPECT_EQ(before.clientWidth, 640);
+  EXPECT_EQ(before.clientHeight, 480);
+
+  SetDisplay(1024, 768, 32, 1);
+  EXPECT_EQ(kit::LastError(), KitError::None);
+  int w = 0, h = 0;
+  const std::vector<std::uint32_t> pixels = kit::ReadBackBuffer(w, h);
+  EXPECT_EQ(w, 1024);
+  EXPECT_EQ(h, 768);
+  for (std::uint32_t pixel : pixels) ASSERT_EQ(pixel, Black);
+
+  const kit::WindowGeometry after = kit::ReadWindowGeometry();
+  EXPECT_EQ(after.clientWidth, 1024);
+  EXPECT_EQ(after.clientHeight, 768);
+  EXPECT_EQ(after.clientX, before.clientX);
+  EXPECT_EQ(after.clientY, before.clientY);
+
+  PlotDot(1000, 700, White);  // off the old display, on the new one
+  EXPECT_EQ(Pixel(1000, 700), White);
+}
+
+TEST_F(KitWindow, SetDisplayRefusesModesItCannotHaveAndChangesNothing) {
+  PlotDot(3, 3, White);
+  const int modes[][3] = {{0, 768, 32},    {1024, 0, 32},   {-1024, 768, 32},
+                          {1024, 768, 8},  {1024, 768, 0},  {1024, 768, -32},
+                          {9000, 768, 32}, {INT_MAX, INT_MAX, 32}, {INT_MIN, 768, 32}};
+  for (const auto& m : modes) {
+    kit::ClearError();
+    SetDisplay(m[0], m[1], m[2], 1);
+    EXPECT_EQ(kit::LastError(), KitError::DisplayFailed) << m[0] << "x" << m[1] << "x" << m[2];
+  }
+  int w = 0, h = 0;
+  kit::ReadBackBuffer(w, h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+  EXPECT_EQ(Pixel(3, 3), White);
+  EXPECT_EQ(kit::ReadWindowGeometry().clientWidth, 640);
+}
+
+TEST_F(KitWindow, PlaceWindowPutsTheCornerThereWithoutAWindowManager) {
+  const int corners[][2] = {{448, 156}, {-250, -40}, {0, 0}};
+  for (const auto& c : corners) {
+    kit::ClearError();
+    PlaceWindow(c[0], c[1]);
+    EXPECT_EQ(kit::LastError(), KitError::None);
+    const kit::WindowGeometry g = kit::ReadWindowGeometry();
+    EXPECT_EQ(g.outerX, c[0]);
+    EXPECT_EQ(g.outerY, c[1]);
+    EXPECT_EQ(g.clientX, c[0]);  // nothing frames it
+  }
+  // Beyond what X11's 16-bit coordinates hold.
+  const int beyond[][2] = {{40'000, 0}, {0, -40'000}, {INT_MAX, INT_MIN}};
+  for (const auto& c : beyond) {
+    kit::ClearError();
+    PlaceWindow(c[0], c[1]);
+    EXPECT_EQ(kit::LastError(), KitError::ValueOutOfRange) << c[0] << "," << c[1];
+  }
+  EXPECT_EQ(kit::ReadWindowGeometry().outerX, 0);
+}
+
+TEST_F(KitWindow, SetCaptionRefusesNull) {
+  SetCaption(nullptr);
+  EXPECT_EQ(kit::LastError(), KitError::BadArgument);
+  kit::ClearError();
+  SetCaption("\x83\x58\x83\x76");
+  EXPECT_EQ(kit::LastError(), KitError::None);
+}
+
+// ---- Frames -----------------------------------------------------------------------------
+
+TEST_F(KitWindow, FirstPresentAfterStartUpOrManualPresentationShowsNothing) {
+  EXPECT_EQ(kit::FramesShown(), 0);
+  PresentFrame();
+  EXPECT_EQ(kit::FramesShown(), 0);
+  PresentFrame();
+  EXPECT_EQ(kit::FramesShown(), 1);
+  ManualPresentation();
+  PresentFrame();
+  EXPECT_EQ(kit::FramesShown(), 1);
+  PresentFrame();
+  PresentFrame();
+  EXPECT_EQ(kit::FramesShown(), 3);
+}
+
+TEST_F(KitWindow, FrameStartClearsToTheBackdropOnlyWhileASpriteExists) {
+  const std::uint32_t backdrop = PackColour(32, 48, 64);
+  SetBackdropColour(backdrop);
+  DisableBackdrop();
+  PlotDot(100, 100, White);
+  PresentFrame();
+  // No sprite: only depth is cleared, so the dot and the black around it stay.
+  EXPECT_EQ(Pixel(100, 100), White);
+  EXPECT_EQ(Pixel(300, 300), Black);
+
+  GrabImage(1, 100, 100, 101, 101, 1);
+  ShowSprite(1, 600, 440, 1);
+  ASSERT_EQ(kit::LastError(), KitError::None) << "ShowSprite";
+  PresentFrame();
+  // Exact: 32/255, 48/255 and 64/255 clear to those bytes in an RGBA8 buffer.
+  EXPECT_EQ(Pixel(100, 100), backdrop);
+  EXPECT_EQ(Pixel(300, 300), backdrop);
+}
+
+TEST_F(KitWindow, FramesRaiseNoGlErrorWithSpritesOverABackdrop) {
+  SetDisplay(1024, 768, 32, 1);
+  PlotGradient();
+  GrabImage(1, 0, 0, 32, 32, 1);
+  SetBackdropColour(PackColour(32, 48, 64));
+  for (int i = 1; i <= 8; ++i) ShowSprite(i, i * 100, i * 60, 1);
+  for (int frame = 0; frame < 5; ++frame) PresentFrame();
+  EXPECT_EQ(kit::FramesShown(), 4);
+  // TearDown checks the GL error count.
+}
+
+// A simulated clock: sleeping moves it on by the time asked plus the overshoot a real sleep
+// has, and every reading moves it on by a microsecond, so a spin ends.
+struct SimulatedClock {
+  static constexpr std::int64_t ReadNs = 1'000;
+  static constexpr std::int64_t OvershootNs = 80'000;
+  std::int64_t now = 1'000'000'000;
+  std::int64_t slept = 0;
+  std::function<void()> onSleep;
+
+  kit::FrameClock Clock() {
+    return {[this] { return now += ReadNs; },
+            [this](std::int64_t ns) {
+              now += ns + OvershootNs;
+              slept += ns + OvershootNs;
+              if (onSleep) onSleep();
+            }};
+  }
+};
+
+TEST_F(KitWindow, PresentFrameWaitsTheScheduleOnTheInjectedClock) {
+  SimulatedClock sim;
+  kit::UseFrameClock(sim.Clock());
+  SetFrameRateCap(60);
+  ManualPresentation();
+  PresentFrame();  // anchors the schedule
+
+  kit::FrameSchedule reference;
+  reference.SetCap(60);
+  const std::int64_t start = sim.now;
+  std::int64_t last = start;
+  int reading = -1;
+  for (int k = 0; k < 120; ++k) {
+    reading = FramesPerSecond();
+    const std::int64_t sleptBefore = sim.slept;
+    PresentFrame();
+    const std::int64_t wait = sim.now - last;
+    // Each wait ends on its deadline, to within the clock's reading steps.
+    EXPECT_NEAR(static_cast<double>(wait), static_cast<double>(reference.WaitLength(k)), 20'000)
+        << "wait " << k;
+    // Slept, not spun: at most the last few tenths of a millisecond are spent awake.
+    EXPECT_LE(wait - (sim.slept - sleptBefore), 500'000) << "wait " << k;
+    last = sim.now;
+  }
+  // 60 frames to the second, not 60 sleeps' overshoot more.
+  EXPECT_NEAR(static_cast<double>(sim.now - start), 2e9, 100'000);
+  EXPECT_GE(reading, 59);
+  EXPECT_LE(reading, 60);
+}
+
+TEST_F(KitWindow, ToldToEndWhileWaitingPresentFrameReturnsAtOnce) {
+  struct Ending {
+    const char* name;
+    std::function<void()> tell;
+  };
+  const auto pushKey = [](SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+  };
+  const Ending endings[] = {
+      {"SIGTERM", [] { std::raise(SIGTERM); }},
+      {"SIGINT", [] { std::raise(SIGINT); }},
+      {"Escape", [&] { pushKey(SDLK_ESCAPE); }},
+      {"SDL_QUIT",
+       [] {
+         SDL_Event event{};
+         event.type = SDL_QUIT;
+         SDL_PushEvent(&event);
+       }},
+      {"close box",
+       [] {
+         SDL_Event event{};
+         event.type = SDL_WINDOWEVENT;
+         event.window.event = SDL_WINDOWEVENT_CLOSE;
+         SDL_PushEvent(&event);
+       }},
+  };
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.name);
+    if (&ending != &endings[0]) {
+      kit::ShutDown();
+      kit::StartOptions options;
+      options.hiddenWindow = true;
+      options.glDebug = true;
+      ASSERT_TRUE(kit::StartUp(options));
+    }
+    SimulatedClock sim;
+    kit::UseFrameClock(sim.Clock());
+    SetFrameRateCap(1);  // a one-second wait
+    PresentFrame();
+    PresentFrame();
+    ASSERT_TRUE(KeepRunning());
+    const long long shown = kit::FramesShown();
+    const std::int64_t start = sim.now;
+    int sleeps = 0;
+    sim.onSleep = [&] {
+      if (++sleeps == 3) ending.tell();
+    };
+    PresentFrame();
+    EXPECT_EQ(kit::FramesShown(), shown);  // nothing drawn or shown
+    EXPECT_LT(sim.now - start, 500'000'000);
+    EXPECT_FALSE(KeepRunning());
+    EXPECT_FALSE(KeepRunning());  // for good
+  }
+}
+
+TEST_F(KitWindow, OtherKeysDoNotEndTheProgram) {
+  for (SDL_Keycode key : {SDLK_SPACE, SDLK_q, SDLK_F4, SDLK_RETURN}) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+    EXPECT_TRUE(KeepRunning()) << SDL_GetKeyName(key);
+  }
+}
+
+}  // namespace

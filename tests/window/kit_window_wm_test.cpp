@@ -1,0 +1,80 @@
+// The kit's window under a window manager (openbox on a private Xvfb): a minimised window is
+// neither drawn nor shown while PresentFrame keeps its pace, and frames show again once the
+// window is back. xdotool minimises and restores it as a user's clicks would.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/kit.h"
+#include "platform/kit_diagnostics.h"
+#include "platform/kit_runtime.h"
+
+namespace {
+
+// Hang guard for what the window manager does in its own time.
+constexpr int GuardFrames = 2'000;
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+    pclose(pipe);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+// One PresentFrame at a time until `done`, or false after GuardFrames (~30 s at the cap).
+template <typename Done>
+bool PresentUntil(Done done) {
+  for (int i = 0; i < GuardFrames; ++i) {
+    if (done()) return true;
+    PresentFrame();
+  }
+  return done();
+}
+
+TEST(KitWindowUnderAWindowManager, MinimisedFramesAreNotShownButStillPaced) {
+  kit::StartOptions options;
+  options.glDebug = true;
+  ASSERT_TRUE(kit::StartUp(options));
+  SetFrameRateCap(60);
+  const std::string window =
+      Shell("xdotool search --sync --onlyvisible --pid " + std::to_string(getpid()) + " | head -n 1");
+  ASSERT_FALSE(window.empty());
+  PresentFrame();
+  PresentFrame();
+  ASSERT_EQ(kit::FramesShown(), 1);
+
+  Shell("xdotool windowminimize --sync " + window);
+  long long shown = kit::FramesShown();
+  int unshownInARow = 0;
+  ASSERT_TRUE(PresentUntil([&] {
+    unshownInARow = kit::FramesShown() == shown ? unshownInARow + 1 : 0;
+    shown = kit::FramesShown();
+    return unshownInARow >= 3;
+  })) << "frames were still shown after minimising";
+
+  // A simulated clock: sleeping moves it on by the time asked.
+  std::int64_t now = 0;
+  kit::UseFrameClock({[&] { return now += 1'000; }, [&](std::int64_t ns) { now += ns; }});
+  PresentFrame();  // anchors the schedule on this clock
+  const std::int64_t start = now;
+  for (int i = 0; i < 60; ++i) PresentFrame();
+  EXPECT_NEAR(static_cast<double>(now - start), 1e9, 1e6) << "60 minimised frames, paced";
+  EXPECT_EQ(kit::FramesShown(), shown);
+  kit::UseFrameClock({});
+
+  Shell("xdotool windowactivate --sync " + window);
+  EXPECT_TRUE(PresentUntil([&] { return kit::FramesShown() > shown; }))
+      << "frames were not shown again after restoring";
+  EXPECT_TRUE(KeepRunning());
+  EXPECT_EQ(kit::GlErrorCount(), 0);
+  kit::ShutDown();
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// The window title's conversion from code page 932 to UTF-8, with its 255-byte cap.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/sdl_gl/text_encoding.h"
+
+namespace {
+
+using kit::backend::MaxTitleBytes;
+using kit::backend::TitleFromCp932;
+
+const std::string Fffd = "\xEF\xBF\xBD";
+
+// The program's caption, in code page 932 as it passes it, and as the title must read.
+const char CaptionCp932[] =
+    "\x83\x58\x83\x76\x83\x89\x83\x43\x83\x67\x81\x95\x83\x7c\x83\x8a"
+    "\x83\x53\x83\x93\x95\x5c\x8e\xa6\x83\x65\x83\x58\x83\x67\x81\x41"
+    "\x33\x32\x81\x7e\x33\x32\x83\x68\x83\x62\x83\x67\x81\x41\x36\x34"
+    "\x96\x87\x81\x41\x83\x4c\x83\x85\x81\x5b\x83\x75\x34\x31\x36\x8c"
+    "\xc2\x20\x2f\x20\x56\x43\x2b\x2b\x20\x26\x20\x8e\xa9\x8d\xec\x83"
+    "\x4c\x83\x62\x83\x67\x20\x26\x20\x83\x7d\x83\x8b\x83\x60\x83\x58"
+    "\x83\x8c\x83\x62\x83\x68\x82\xcc\x8e\x9e\x91\xe3\x81\x42\x81\x69"
+    "\xb1\xca";
+const char CaptionUtf8[] =
+    "スプライト＆ポリゴン表示テスト、32×32ドット、64枚、キューブ416個 / VC++ & 自作キット & "
+    "マルチスレッドの時代。（ｱﾊ";
+
+struct Case {
+  const char* name;
+  std::string cp932;
+  std::string utf8;
+};
+
+std::string Repeat(const std::string& s, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += s;
+  return out;
+}
+
+const Case Cases[] = {
+    {"the caption", CaptionCp932, CaptionUtf8},
+    {"empty", "", ""},
+    {"ASCII stays itself", "Display 1024x768 @60 ~ {ok}", "Display 1024x768 @60 ~ {ok}"},
+    {"half-width katakana are single bytes", "\xb1\xca\xdd", "ｱﾊﾝ"},
+    {"NEC and IBM extensions of code page 932", "\x87\x40\xed\x40\xfa\x40", "①纊ⅰ"},
+    {"a byte that is no character", "A\x80" "B\xa0" "C\xfd", "A" + Fffd + "B" + Fffd + "C" + Fffd},
+    {"a lead byte before ASCII keeps the ASCII", "\x81 x", Fffd + " x"},
+    {"an unassigned pair", "\x85\x40z", Fffd + "@z"},
+    {"a text cut after a lead byte", "ab\x82", "ab" + Fffd},
+    {"at most 255 bytes are taken", Repeat("a", 300), Repeat("a", MaxTitleBytes)},
+    {"a pair fitting the cap exactly is kept", Repeat("a", 253) + "\x82\xa0" + "zz",
+     Repeat("a", 253) + "あ"},
+    {"a pair the cap would split is left out", Repeat("a", 254) + "\x82\xa0", Repeat("a", 254)},
+    {"a one-byte character fits in the last byte", Repeat("a", 254) + "\xb1" + "z",
+     Repeat("a", 254) + "ｱ"},
+    {"pairs all the way to the cap", Repeat("\x82\xa0", 130), Repeat("あ", 127)},
+};
+
+TEST(TitleFromCp932, ConvertsEachCase) {
+  for (const Case& c : Cases) {
+    EXPECT_EQ(TitleFromCp932(c.cp932.c_str()), c.utf8) << c.name;
+  }
+}
+
+}  // namespace

@@ -108,11 +108,10 @@ void RenderObjects(int bufferWidth, int bufferHeight) {
   });
   const int count = static_cast<int>(state.instances.size());
   const backend::MeshRun run = {backend::BoxMesh(), 0, count};
-  const Vec3 eye = state.camera;
   const Mat4 viewProjection = Multiply(
       PerspectiveLeftHanded(FieldOfViewY, static_cast<float>(bufferWidth) / bufferHeight,
                             NearPlane, FarPlane),
-      LookAtLeftHanded(eye, {eye.x, eye.y, eye.z + 1}, {0, 1, 0}));
+      LookAlongLeftHanded(state.camera, {0, 0, 1}, {0, 1, 0}));
   backend::BindBackBuffer();
   backend::DrawMeshRuns(state.instances.data(), count, changedFirst,
                         std::max(0, changedLast - changedFirst + 1), &run, 1, viewProjection,

@@ -81,8 +81,8 @@ Mat4 PerspectiveLeftHanded(float fovYDegrees, float aspect, float near, float fa
   return r;
 }
 
-Mat4 LookAtLeftHanded(Vec3 eye, Vec3 target, Vec3 up) {
-  const Vec3 z = Normalise(Add(target, Scale(eye, -1)));
+Mat4 LookAlongLeftHanded(Vec3 eye, Vec3 forward, Vec3 up) {
+  const Vec3 z = Normalise(forward);
   const Vec3 x = Normalise(Cross(up, z));
   const Vec3 y = Cross(z, x);
   Mat4 r = Identity();

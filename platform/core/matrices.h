@@ -36,8 +36,9 @@ Vec3 Normalise(Vec3 v);
 // Left-handed perspective for GL's clip space: view-space z = near maps to depth −1 and
 // z = far to +1; the vertical field of view is in degrees, aspect is width / height.
 Mat4 PerspectiveLeftHanded(float fovYDegrees, float aspect, float near, float far);
-// Left-handed view matrix: the eye at `eye` looking at `target`, `up` roughly up.
-Mat4 LookAtLeftHanded(Vec3 eye, Vec3 target, Vec3 up);
+// Left-handed view matrix: the eye at `eye` looking along `forward`, `up` roughly up. A
+// direction rather than a target, so an eye far out (1e30) still has one.
+Mat4 LookAlongLeftHanded(Vec3 eye, Vec3 forward, Vec3 up);
 // An object's world matrix: uniform scale, then rotation about x, then y, then z (degrees,
 // not wrapped), then the translation to `position`.
 Mat4 ObjectMatrix(Vec3 position, Vec3 anglesDegrees, float scale);

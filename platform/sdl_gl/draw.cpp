@@ -87,17 +87,11 @@ void MakeQuadBatch(QuadBatch& batch) {
     glVertexAttribDivisor(i, 1);
   }
   glBindVertexArray(0);
-  glGenSamplers(1, &batch.sampler);
-  glSamplerParameteri(batch.sampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glSamplerParameteri(batch.sampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glSamplerParameteri(batch.sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glSamplerParameteri(batch.sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 void FreeQuadBatch(QuadBatch& batch) {
   if (batch.vao) glDeleteVertexArrays(1, &batch.vao);
   if (batch.buffer) glDeleteBuffers(1, &batch.buffer);
-  if (batch.sampler) glDeleteSamplers(1, &batch.sampler);
   batch = {};
 }
 
@@ -113,7 +107,6 @@ void BeginQuads(const QuadBatch& batch, GLuint program, GLint bufferSizeUniform,
   // Straight alpha: colour = source × a + below × (1 − a).
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glActiveTexture(GL_TEXTURE0);
-  glBindSampler(0, batch.sampler);
 }
 
 void UploadQuads(QuadBatch& batch, const SpriteQuad* quads, int count) {
@@ -137,7 +130,6 @@ void DrawQuads(int first, int count, GLuint texture) {
 }
 
 void EndQuads() {
-  glBindSampler(0, 0);
   glBindTexture(GL_TEXTURE_2D, 0);
   glDisable(GL_BLEND);
   glBindVertexArray(0);

@@ -27,15 +27,15 @@ void FloatAttribute(GLuint index, GLint size, GLsizei stride, std::uintptr_t off
 void DeleteProgram(GLuint& program);
 
 // ---- Quad batches ----
-// Screen-space rectangles (SpriteQuad records) drawn as instanced four-corner strips,
-// point-sampled from texture unit 0 and blended with straight alpha, without depth test.
+// Screen-space rectangles (SpriteQuad records) drawn as instanced four-corner strips from
+// texture unit 0, sampled as the texture says (images of GrabImage's mode 1 and the glyph
+// atlases point-sample), blended with straight alpha, without depth test.
 // The vertex shader below feeds a fragment shader `texCoord` and a flat `colour` (the tint);
 // the program must have a `vec2 bufferSize` uniform.
 extern const char* const QuadVertexShader;
 struct QuadBatch {
   GLuint vao = 0;
   GLuint buffer = 0;
-  GLuint sampler = 0;
   int capacity = 0;  // quads the buffer holds
 };
 // A program of QuadVertexShader and this fragment shader, its sampler `samplerName` on unit 0
@@ -44,7 +44,7 @@ GLuint CompileQuadProgram(const char* name, const char* fragmentShader, const ch
                           GLint& bufferSizeUniform);
 void MakeQuadBatch(QuadBatch& batch);
 void FreeQuadBatch(QuadBatch& batch);
-// Binds the batch, program and sampler and sets the blending.
+// Binds the batch and program and sets the blending.
 void BeginQuads(const QuadBatch& batch, GLuint program, GLint bufferSizeUniform, int bufferWidth,
                 int bufferHeight);
 // Replaces the buffer's first `count` quads (after BeginQuads).

@@ -1,5 +1,6 @@
 // Sprite batches: one instanced draw per run of quads sharing a texture, each texel times the
-// sprite's tint, blended by its alpha times the opacity. The quad list is uploaded once per
+// sprite's tint, blended by its alpha times the opacity, sampled as the image was grabbed
+// (mode 1, the program's, point-samples). The quad list is uploaded once per
 // frame, and not at all when it equals the last one (a still scene costs no upload).
 #include <cstring>
 #include <vector>

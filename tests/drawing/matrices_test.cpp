@@ -46,9 +46,8 @@ TEST(Perspective, MapsTheFrustumCornersToClipSpaceEdges) {
   EXPECT_LT(Transform(p, {0, 0, -10, 1}).w, 0);
 }
 
-TEST(LookAt, TheDefaultCameraLooksAlongPlusZFromItsPosition) {
-  const Vec3 eye = {0, 0, -250};
-  const Mat4 view = LookAtLeftHanded(eye, {0, 0, -249}, {0, 1, 0});
+TEST(LookAlong, TheCameraLooksAlongPlusZFromItsPosition) {
+  const Mat4 view = LookAlongLeftHanded({0, 0, -250}, {0, 0, 1}, {0, 1, 0});
   struct Case {
     Vec3 world, viewSpace;
   };
@@ -61,12 +60,20 @@ TEST(LookAt, TheDefaultCameraLooksAlongPlusZFromItsPosition) {
   for (const Case& c : cases) ExpectNear(TransformPoint(view, c.world), c.viewSpace);
 }
 
-TEST(LookAt, AnEyeLookingSidewaysTurnsTheWorld) {
+TEST(LookAlong, AnEyeLookingSidewaysTurnsTheWorld) {
   // Looking along +x with +y up: +x is ahead, −z is to the right (left-handed).
-  const Mat4 view = LookAtLeftHanded({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  const Mat4 view = LookAlongLeftHanded({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
   ExpectNear(TransformPoint(view, {5, 0, 0}), {0, 0, 5});
   ExpectNear(TransformPoint(view, {0, 0, -5}), {5, 0, 0});
   ExpectNear(TransformPoint(view, {0, 5, 0}), {0, 5, 0});
+}
+
+TEST(LookAlong, AnEyeFarOutStillSeesWhatLiesAhead) {
+  const Mat4 view = LookAlongLeftHanded({0, 0, -1e30f}, {0, 0, 1}, {0, 1, 0});
+  const Vec3 p = TransformPoint(view, {3, 4, 0});
+  EXPECT_FLOAT_EQ(p.x, 3);
+  EXPECT_FLOAT_EQ(p.y, 4);
+  EXPECT_FLOAT_EQ(p.z, 1e30f);
 }
 
 TEST(ObjectMatrix, TurnsAboutXThenYThenZThenMoves) {

@@ -1,0 +1,102 @@
+// A kit started afresh for every drawing test (hidden window, debug GL context), and the few
+// helpers the pixel checks share. Each test ends by checking that GL saw no error.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/internal.h"
+#include "platform/kit.h"
+#include "platform/kit_diagnostics.h"
+#include "platform/kit_runtime.h"
+
+namespace drawing_test {
+
+// The frame colour every test clears to, as the program's (32, 48, 64).
+constexpr int BackdropRed = 32, BackdropGreen = 48, BackdropBlue = 64;
+// Kept off the buffer: while a sprite exists, each new frame is cleared to the backdrop.
+constexpr int ClearingSprite = 22'000'000;
+
+struct Rgb {
+  int r, g, b;
+};
+
+inline Rgb RgbOf(std::uint32_t c) {
+  return {static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+          static_cast<int>(c & 0xFF)};
+}
+
+// Per-channel comparison; ±3 unless a test says otherwise (8-bit rounding in blending and
+// lighting stays within 1, the rest is headroom for the rasteriser).
+inline testing::AssertionResult ColourNear(std::uint32_t actual, Rgb expected, int tolerance = 3) {
+  const Rgb a = RgbOf(actual);
+  if (std::abs(a.r - expected.r) <= tolerance && std::abs(a.g - expected.g) <= tolerance &&
+      std::abs(a.b - expected.b) <= tolerance) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "got (" << a.r << ", " << a.g << ", " << a.b
+                                     << "), expected (" << expected.r << ", " << expected.g
+                                     << ", " << expected.b << ") ±" << tolerance;
+}
+
+// The program's gradient: grey level (x + y) × 4 + 1 at column x, row y.
+inline int GradientLevel(int x, int y) { return (x + y) * 4 + 1; }
+
+class DrawingTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(kit::StartUp({.hiddenWindow = true, .glDebug = true}));
+    SetFrameRateCap(0);  // tests never wait for a pace
+    SetBackdropColour(PackColour(BackdropRed, BackdropGreen, BackdropBlue));
+  }
+  void TearDown() override {
+    EXPECT_EQ(kit::GlErrorCount(), 0);
+    kit::ShutDown();
+  }
+
+  // Plots the 32×32 gradient at the top-left corner and grabs it as `image` (mode 1).
+  static void MakeGradientImage(int image) {
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        const int c = GradientLevel(x, y);
+        PlotDot(x, y, PackColour(c, c, c));
+      }
+    }
+    GrabImage(image, 0, 0, 32, 32, 1);
+  }
+
+  // A 1×1 image of one colour, plotted and grabbed like the gradient.
+  static void MakeFlatImage(int image, std::uint32_t colour) {
+    PlotDot(0, 0, colour);
+    GrabImage(image, 0, 0, 1, 1, 1);
+  }
+
+  // Starts a new frame as PresentFrame does: cleared to the backdrop (a sprite exists, off the
+  // buffer), the objects rendered into it.
+  static void StartFrame() {
+    if (kit::FindImage(1) == nullptr) MakeGradientImage(1);
+    ShowSprite(ClearingSprite, -1000, -1000, 1);
+    PresentFrame();
+  }
+
+  // What PresentFrame does next to the frame being built: the sprites on top.
+  static void DrawSpritesNow() { kit::DrawSprites(kit::DisplayWidth(), kit::DisplayHeight()); }
+
+  void ReadBack() { pixels_ = kit::ReadBackBuffer(width_, height_); }
+  std::uint32_t Pixel(int x, int y) const {
+    return pixels_.at(static_cast<std::size_t>(y) * width_ + x);
+  }
+  const std::vector<std::uint32_t>& Pixels() const { return pixels_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+ private:
+  std::vector<std::uint32_t> pixels_;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+}  // namespace drawing_test

@@ -29,8 +29,12 @@ constexpr std::int64_t UnseenFrameNs = 16'000'000;
 
 constexpr std::uint32_t Black = 0xFF000000;
 
+kit::FrameClock RealClock() {
+  return {kit::backend::NowNs, kit::backend::SleepNs};
+}
+
 struct {
-  kit::FrameClock clock;
+  kit::FrameClock clock = RealClock();
   kit::FrameSchedule schedule;
   kit::FpsCounter fps;
   std::uint32_t backdrop = Black;
@@ -39,10 +43,6 @@ struct {
   bool frameBuilt = false;
   long long framesShown = 0;
 } state;
-
-kit::FrameClock RealClock() {
-  return {kit::backend::NowNs, kit::backend::SleepNs};
-}
 
 std::int64_t Now() { return state.clock.now(); }
 
@@ -118,7 +118,6 @@ namespace kit {
 
 void ResetFrame() {
   state = {};
-  state.clock = RealClock();
   state.fps.Start(Now());
 }
 

@@ -73,17 +73,22 @@ bool UserChoseDriver() {
 
 // One line: what failed and what to do about it.
 void ReportNoWindow(const char* what) {
+  const char* name = program_invocation_short_name;
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  const bool noDisplay = !UserChoseDriver() && (display == nullptr || *display == '\0') &&
-                         (wayland == nullptr || *wayland == '\0');
-  if (noDisplay) {
+  const bool hasDisplay = display != nullptr && *display != '\0';
+  const bool hasWayland = wayland != nullptr && *wayland != '\0';
+  if (!UserChoseDriver() && !hasDisplay && !hasWayland) {
     std::fprintf(stderr,
                  "%s: no display found (DISPLAY is not set); run it in an X11 or Wayland "
                  "session, or under a virtual X server such as Xvfb\n",
-                 program_invocation_short_name);
+                 name);
+  } else if (!UserChoseDriver() && hasDisplay && SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+    std::fprintf(stderr,
+                 "%s: cannot open the display DISPLAY=%s (SDL: %s); is its X server running?\n",
+                 name, display, SDL_GetError());
   } else {
-    std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, what, SDL_GetError());
+    std::fprintf(stderr, "%s: %s (SDL: %s)\n", name, what, SDL_GetError());
   }
 }
 

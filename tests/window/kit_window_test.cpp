@@ -15,6 +15,7 @@
 #include "platform/kit.h"
 #include "platform/kit_diagnostics.h"
 #include "platform/kit_runtime.h"
+#include "platform/sdl_gl/gl.h"
 
 namespace {
 
@@ -54,6 +55,22 @@ class KitWindow : public ::testing::Test {
       }
   }
 };
+
+// Every test here ends by asking for no GL error, so the count must see one when it happens:
+// through the debug callback, and by polling where a plain context gives no callback.
+TEST(KitGlErrors, AnErrorRaisedIsCounted) {
+  for (bool debug : {true, false}) {
+    kit::StartOptions options;
+    options.hiddenWindow = true;
+    options.glDebug = debug;
+    ASSERT_TRUE(kit::StartUp(options));
+    EXPECT_EQ(kit::GlErrorCount(), 0);
+    // A texture name never made: GL_INVALID_OPERATION in a core context.
+    glBindTexture(GL_TEXTURE_2D, 0x7FFFFFFF);
+    EXPECT_EQ(kit::GlErrorCount(), 1) << (debug ? "debug context" : "plain context");
+    kit::ShutDown();
+  }
+}
 
 // ---- Back buffer and images -------------------------------------------------------------
 

@@ -43,8 +43,8 @@ TEST(KitWindowUnderAWindowManager, MinimisedFramesAreNotShownButStillPaced) {
   options.glDebug = true;
   ASSERT_TRUE(kit::StartUp(options));
   SetFrameRateCap(60);
-  const std::string window =
-      Shell("xdotool search --sync --onlyvisible --pid " + std::to_string(getpid()) + " | head -n 1");
+  const std::string window = Shell("xdotool search --sync --onlyvisible --pid " +
+                                   std::to_string(getpid()) + " | head -n 1");
   ASSERT_FALSE(window.empty());
   PresentFrame();
   PresentFrame();

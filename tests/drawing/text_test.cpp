@@ -1,0 +1,182 @@
+// Printed numbers read back from the back buffer: the cell boxes, the glyphs in them, the
+// print position's steps and the font height's clamp.
+#include <cmath>
+#include <limits>
+#include <set>
+#include <vector>
+
+#include "tests/drawing/drawing_fixture.h"
+
+namespace drawing_test {
+namespace {
+
+constexpr Rgb White = {255, 255, 255};
+constexpr Rgb Box = {32, 32, 128};  // the program's text box colour
+constexpr std::uint32_t BackdropPixel = 0xFF000000u | BackdropRed << 16 | BackdropGreen << 8 | BackdropBlue;
+
+class TextTest : public DrawingTest {
+ protected:
+  void SetUp() override {
+    DrawingTest::SetUp();
+    StartFrame();
+    // The program's text style.
+    UseOpaqueText();
+    SetFontHeight(32);
+    SetTextColours(PackColour(White.r, White.g, White.b), PackColour(Box.r, Box.g, Box.b));
+  }
+
+  bool IsBackdrop(int x, int y) const { return Pixel(x, y) == BackdropPixel; }
+
+  // How far the printed cells reach right along row y from x, and down column x from y.
+  int RunRight(int x, int y) const {
+    int n = 0;
+    while (x + n < Width() && !IsBackdrop(x + n, y)) ++n;
+    return n;
+  }
+  int RunDown(int x, int y) const {
+    int n = 0;
+    while (y + n < Height() && !IsBackdrop(x, y + n)) ++n;
+    return n;
+  }
+
+  // One cell's width: the box "0" makes.
+  int CellWidth() {
+    SetPrintPosition(0, 400);
+    PrintReal(0);
+    ReadBack();
+    return RunRight(0, 400);
+  }
+
+  // The cell at (x, y), w×h, as a set of its pixels (to compare glyphs).
+  std::vector<std::uint32_t> Cell(int x, int y, int w, int h) const {
+    std::vector<std::uint32_t> cell;
+    for (int j = 0; j < h; ++j) {
+      for (int i = 0; i < w; ++i) cell.push_back(Pixel(x + i, y + j));
+    }
+    return cell;
+  }
+};
+
+TEST_F(TextTest, AnOpaqueCellIsABoxInTheBackgroundWithTheGlyphInTheForeground) {
+  SetPrintPosition(100, 50);
+  PrintReal(0);
+  ReadBack();
+  const int w = RunRight(100, 50);
+  // A monospaced face's advance is about 0.5–0.7 of its height.
+  EXPECT_GE(w, 12);
+  EXPECT_LE(w, 24);
+  EXPECT_EQ(RunDown(100, 50), 32);
+  EXPECT_TRUE(IsBackdrop(99, 60));
+  EXPECT_TRUE(IsBackdrop(100, 49));
+  // The cell's corners lie outside the glyph "0": the box colour.
+  EXPECT_TRUE(ColourNear(Pixel(100, 50), Box, 0));
+  EXPECT_TRUE(ColourNear(Pixel(100 + w - 1, 81), Box, 0));
+  // Inside, every pixel mixes box and glyph colour; some are the glyph's colour itself.
+  int glyphPixels = 0;
+  for (std::uint32_t p : Cell(100, 50, w, 32)) {
+    const Rgb c = RgbOf(p);
+    EXPECT_EQ(c.r, c.g);      // box and white agree that red = green...
+    EXPECT_GE(c.b, c.r);      // ...and blue never falls below them
+    EXPECT_GE(c.r, Box.r - 1);
+    if (ColourNear(p, White)) ++glyphPixels;
+  }
+  EXPECT_GT(glyphPixels, 10);
+}
+
+TEST_F(TextTest, EachPrintStartsOneLineBelowTheLast) {
+  SetPrintPosition(200, 10);
+  PrintReal(1);
+  PrintReal(2);
+  ReadBack();
+  const int w = RunRight(200, 10);
+  EXPECT_EQ(RunDown(200, 10), 64);     // two cells stacked, 32 high each
+  EXPECT_EQ(RunRight(200, 42), w);     // the second line starts at the same x
+  EXPECT_TRUE(IsBackdrop(200, 74));
+  // Different digits, different glyphs: the atlas maps each character to its own cell.
+  EXPECT_NE(Cell(200, 10, w, 32), Cell(200, 42, w, 32));
+}
+
+TEST_F(TextTest, ANumberTakesOneCellPerCharacterOfItsPercentGForm) {
+  const int w = CellWidth();
+  struct Case {
+    float value;
+    int cells;  // its "%g" length
+  };
+  const Case cases[] = {{0, 1}, {60, 2}, {59.5f, 4}, {1e6f, 5}, {-3, 2}, {0.000125f, 8}};
+  int y = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    SetPrintPosition(10, y);
+    PrintReal(c.value);
+    ReadBack();
+    EXPECT_EQ(RunRight(10, y), c.cells * w);
+    y += 40;
+  }
+}
+
+TEST_F(TextTest, WithoutOpaqueTextOnlyTheGlyphIsDrawn) {
+  kit::ResetText();  // back to the default, transparent text
+  SetFontHeight(32);
+  SetTextColours(PackColour(255, 255, 255), PackColour(Box.r, Box.g, Box.b));
+  SetPrintPosition(100, 50);
+  PrintReal(8);
+  ReadBack();
+  int glyphPixels = 0, boxPixels = 0;
+  for (int y = 50; y < 82; ++y) {
+    for (int x = 100; x < 130; ++x) {
+      if (ColourNear(Pixel(x, y), White)) ++glyphPixels;
+      if (ColourNear(Pixel(x, y), Box, 0)) ++boxPixels;
+    }
+  }
+  EXPECT_GT(glyphPixels, 10);
+  EXPECT_EQ(boxPixels, 0);
+  EXPECT_TRUE(IsBackdrop(100, 50));  // the cell's corner stays as it was
+}
+
+TEST_F(TextTest, FontHeightsAboveOneHundredOrNegativeBecomeOneHundred) {
+  struct Case {
+    int size;
+    int cellHeight;
+  };
+  const Case cases[] = {{1000, 100}, {-5, 100}, {std::numeric_limits<int>::min(), 100},
+                        {100, 100},  {101, 100}, {20, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    StartFrame();
+    SetFontHeight(c.size);
+    SetPrintPosition(0, 0);
+    PrintReal(0);
+    ReadBack();
+    EXPECT_EQ(RunDown(0, 0), c.cellHeight);
+    PrintReal(0);  // and the next line is that much lower
+    ReadBack();
+    EXPECT_EQ(RunDown(0, 0), 2 * c.cellHeight);
+  }
+}
+
+TEST_F(TextTest, TextFarOffTheBufferDrawsNothingAndBreaksNothing) {
+  ReadBack();
+  const std::vector<std::uint32_t> before = Pixels();
+  const int places[][2] = {{std::numeric_limits<int>::max(), std::numeric_limits<int>::max()},
+                           {std::numeric_limits<int>::min(), 0},
+                           {0, std::numeric_limits<int>::min()},
+                           {-1000, 100},
+                           {640, 0}};
+  for (const auto& p : places) {
+    SetPrintPosition(p[0], p[1]);
+    for (int line = 0; line < 3; ++line) PrintReal(-1.17549e-38f);  // the longest text there is
+  }
+  ReadBack();
+  EXPECT_EQ(Pixels(), before);
+}
+
+TEST_F(TextTest, TextPartlyOffTheLeftEdgeShowsItsVisibleCells) {
+  const int w = CellWidth();
+  SetPrintPosition(-w, 100);  // the first of two cells lies wholly off the buffer
+  PrintReal(60);
+  ReadBack();
+  EXPECT_EQ(RunRight(0, 100), w);
+}
+
+}  // namespace
+}  // namespace drawing_test

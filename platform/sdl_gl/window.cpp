@@ -47,11 +47,11 @@ struct {
   SDL_GLContext context = nullptr;
   bool openedHidden = false;
   bool endRequested = false;
-  // PlaceOuter's corner, kept so that the window can be placed again when the manager's
-  // frame arrives (or changes) after it was asked for.
-  bool placed = false;
+  // PlaceOuter's corner, kept while the window waits for its frame: placed before a manager
+  // has framed it, it is placed once more when the frame's size arrives. Only once, so that a
+  // later change (a maximised window loses its borders) never moves it behind the user.
+  bool awaitingFrame = false;
   int outerX = 0, outerY = 0;
-  Borders placedWith;
   struct sigaction previousInt {};
   struct sigaction previousTerm {};
 } state;
@@ -117,7 +117,7 @@ Borders FrameBorders() {
 
 void ApplyPlacement() {
   const Borders borders = FrameBorders();
-  state.placedWith = borders;
+  state.awaitingFrame = borders == Borders{};
   const int x = std::clamp(state.outerX + borders.left, MinCoordinate, MaxCoordinate);
   const int y = std::clamp(state.outerY + borders.top, MinCoordinate, MaxCoordinate);
   SDL_SetWindowPosition(state.window, x, y);
@@ -186,7 +186,7 @@ bool OpenWindow(const WindowOptions& options) {
   InstallSignalHandlers();
   state.openedHidden = options.hidden;
   state.endRequested = false;
-  state.placed = false;
+  state.awaitingFrame = false;
   return true;
 }
 
@@ -224,7 +224,6 @@ void SetClientSize(int width, int height) {
 
 void PlaceOuter(int x, int y) {
   if (state.window == nullptr) return;
-  state.placed = true;
   state.outerX = x;
   state.outerY = y;
   ApplyPlacement();
@@ -247,7 +246,7 @@ bool PumpEvents() {
     while (SDL_PollEvent(&event)) HandleEvent(event);
     if (WindowDestroyedFromOutside()) state.endRequested = true;
     // The manager tells the frame's size only once it has framed the window.
-    if (state.placed && !(FrameBorders() == state.placedWith)) ApplyPlacement();
+    if (state.awaitingFrame && !(FrameBorders() == Borders{})) ApplyPlacement();
   }
   return EndRequested();
 }

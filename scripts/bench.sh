@@ -41,7 +41,7 @@ note "step latency"
 csv_field() {
   awk -F, -v name="$2" -v col="$3" '
     NR == 1 || /^name,/ { for (i = 1; i <= NF; i++) { h = $i; gsub(/"/, "", h); idx[h] = i }; next }
-    { n = $1; gsub(/"/, "", n) }
+    { n = $1; gsub(/"/, "", n); sub(/\/.*/, "", n) }
     n == name && (col in idx) { print $(idx[col]); exit }' "$1"
 }
 

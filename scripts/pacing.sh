@@ -85,6 +85,7 @@ wid=$(window_of "$kit")
 sleep "$Warmup"
 kit_cpu=$(cpu_percent "$kit" "$Window")
 awk -v skip="$Warmup" -v window="$Window" -f "$report" "$tmp/kit.swaps" >"$tmp/kit.report"
+awk -v skip="$Warmup" -v window="$Window" -v column=1 -f "$report" "$tmp/kit.swaps" >"$tmp/kit.release"
 
 xdotool windowminimize --sync "$wid"
 sleep 1
@@ -117,12 +118,13 @@ floor_cpu=$(cpu_percent "$fl" "$Window")
 wait "$fl" || true
 awk -v skip="$Warmup" -v window="$Window" -f "$report" "$tmp/floor.swaps" >"$tmp/floor.report"
 
-cpu_ratio=$(awk -v k="$kit_cpu" -v f="$floor_cpu" 'BEGIN { printf "%.2f", f > 0 ? k / f : 0 }')
+cpu_ratio=$(awk -v k="$kit_cpu" -v f="$floor_cpu" 'BEGIN { printf "%.2f", (f > 0 ? k / f : 0) }')
 
 echo "display test under Xvfb + openbox, ${Window} s after ${Warmup} s of start-up"
 echo "  frames shown:        $(field frames "$tmp/kit.report") (fps $(field fps "$tmp/kit.report"))"
 echo "  p99 slot distance:   $(field p99_slot_ms "$tmp/kit.report") ms (max $(field max_slot_ms "$tmp/kit.report") ms)"
 echo "  drift:               $(field drift_ms "$tmp/kit.report") ms"
+echo "  at the swap call:    p99 slot distance $(field p99_slot_ms "$tmp/kit.release") ms, drift $(field drift_ms "$tmp/kit.release") ms (the pacing alone, before the frame is finished)"
 echo "  interval histogram:"
 sed -n 's/^hist=/    /p' "$tmp/kit.report"
 echo "  CPU shown:           ${kit_cpu} % of a core"
@@ -138,6 +140,7 @@ if [ -n "$summary" ]; then
     echo "pacing_frames=$(field frames "$tmp/kit.report")"
     echo "pacing_p99_slot_ms=$(field p99_slot_ms "$tmp/kit.report")"
     echo "pacing_drift_ms=$(field drift_ms "$tmp/kit.report")"
+    echo "pacing_release_p99_slot_ms=$(field p99_slot_ms "$tmp/kit.release")"
     echo "pacing_cpu_shown=$kit_cpu"
     echo "pacing_cpu_minimised=$min_cpu"
     echo "pacing_cpu_floor=$floor_cpu"

@@ -1,4 +1,4 @@
-// The floor renderer's GL work. Per frame it uploads 6 floats per cube and 8 bytes per
+// The floor renderer's GL work. Per frame it uploads 12 floats per cube and 8 bytes per
 // sprite, and makes one clear, two draws and one blit; everything else is made once.
 #include "bench/floor/floor_renderer.h"
 
@@ -14,35 +14,31 @@ namespace {
 constexpr int Width = bench::ScreenWidth;
 constexpr int Height = bench::ScreenHeight;
 
-// Euler angles about x, then y, then z, then the move; left-handed world (+z away from the
+// Per cube, three rows of its world matrix (rotation about x, then y, then z, then the move,
+// made on the CPU once per cube rather than per vertex). Left-handed world (+z away from the
 // camera) drawn straight into GL's left-handed clip space, so no axis is flipped.
-// Lighting: ambient 0x3F of white on a white ambient material, plus the diffuse colour times
-// N·−L for the one white directional light.
+// Lighting per face: ambient 0x3F of white on a white ambient material, plus the diffuse
+// colour times N·−L for the one white directional light.
 const char* const CubeVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
-layout(location = 2) in vec3 centre;
-layout(location = 3) in vec3 angles;
-layout(location = 4) in vec4 colour;
+layout(location = 2) in vec4 row0;
+layout(location = 3) in vec4 row1;
+layout(location = 4) in vec4 row2;
+layout(location = 5) in vec4 colour;
 uniform mat4 viewProjection;
 uniform vec3 toLight;
-out vec3 shade;
+flat out vec3 shade;
 void main() {
-  vec3 a = radians(angles);
-  vec3 s = sin(a);
-  vec3 c = cos(a);
-  mat3 rx = mat3(1, 0, 0,  0, c.x, s.x,  0, -s.x, c.x);
-  mat3 ry = mat3(c.y, 0, -s.y,  0, 1, 0,  s.y, 0, c.y);
-  mat3 rz = mat3(c.z, s.z, 0,  -s.z, c.z, 0,  0, 0, 1);
-  mat3 r = rz * ry * rx;
-  float lambert = max(dot(r * normal, toLight), 0.0);
-  shade = min(vec3(63.0 / 255.0) + colour.rgb * lambert, vec3(1.0));
-  gl_Position = viewProjection * vec4(r * position + centre, 1.0);
+  vec4 p = vec4(position, 1.0);
+  vec3 n = vec3(dot(row0.xyz, normal), dot(row1.xyz, normal), dot(row2.xyz, normal));
+  shade = min(vec3(63.0 / 255.0) + colour.rgb * max(dot(n, toLight), 0.0), vec3(1.0));
+  gl_Position = viewProjection * vec4(dot(row0, p), dot(row1, p), dot(row2, p), 1.0);
 }
 )";
 
 const char* const CubeFragmentShader = R"(#version 330 core
-in vec3 shade;
+flat in vec3 shade;
 out vec4 fragment;
 void main() { fragment = vec4(shade, 1.0); }
 )";
@@ -169,7 +165,7 @@ bool Renderer::Init(const bench::Scene& scene) {
   std::vector<GLushort> indices;
   CubeMesh(vertices, indices);
   cubeCount_ = scene.CubeCount();
-  cubeData_.assign(static_cast<std::size_t>(cubeCount_) * 6, 0.0f);
+  cubeData_.assign(static_cast<std::size_t>(cubeCount_) * 12, 0.0f);
   glGenVertexArrays(1, &cubeVao_);
   glBindVertexArray(cubeVao_);
   GLuint elements = 0;
@@ -190,20 +186,20 @@ bool Renderer::Init(const bench::Scene& scene) {
   glBindBuffer(GL_ARRAY_BUFFER, cubeInstances_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cubeData_.size() * sizeof(float)),
                nullptr, GL_STREAM_DRAW);
-  for (GLuint a : {2u, 3u}) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribPointer(a, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                          reinterpret_cast<void*>((a - 2) * 3 * sizeof(float)));
-    glVertexAttribDivisor(a, 1);
+  for (GLuint row = 0; row < 3; ++row) {
+    glEnableVertexAttribArray(2 + row);
+    glVertexAttribPointer(2 + row, 4, GL_FLOAT, GL_FALSE, 12 * sizeof(float),
+                          reinterpret_cast<void*>(row * 4 * sizeof(float)));
+    glVertexAttribDivisor(2 + row, 1);
   }
   // Packed 0xAARRGGBB is B, G, R, A in memory: GL_BGRA reads it as it stands.
   glGenBuffers(1, &cubeColours_);
   glBindBuffer(GL_ARRAY_BUFFER, cubeColours_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scene.cubeColour.size() * 4),
                scene.cubeColour.data(), GL_STATIC_DRAW);
-  glEnableVertexAttribArray(4);
-  glVertexAttribPointer(4, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4, nullptr);
-  glVertexAttribDivisor(4, 1);
+  glEnableVertexAttribArray(5);
+  glVertexAttribPointer(5, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4, nullptr);
+  glVertexAttribDivisor(5, 1);
 
   // Sprites: one instance each.
   sprites_.reserve(static_cast<std::size_t>(scene.SpriteCount()));
@@ -309,14 +305,18 @@ void Renderer::BlitToWindow(int windowWidth, int windowHeight) {
 }
 
 void Renderer::StartNextFrame(const bench::Scene& scene) {
+  constexpr float Radians = std::numbers::pi_v<float> / 180;
   float* out = cubeData_.data();
   for (int i = 0; i < cubeCount_; ++i) {
-    *out++ = scene.cubeX[i];
-    *out++ = scene.cubeY[i];
-    *out++ = scene.cubeZ[i];
-    *out++ = scene.cubeAngleX[i];
-    *out++ = scene.cubeAngleY[i];
-    *out++ = scene.cubeAngleZ[i];
+    const float sx = std::sin(scene.cubeAngleX[i] * Radians), cx = std::cos(scene.cubeAngleX[i] * Radians);
+    const float sy = std::sin(scene.cubeAngleY[i] * Radians), cy = std::cos(scene.cubeAngleY[i] * Radians);
+    const float sz = std::sin(scene.cubeAngleZ[i] * Radians), cz = std::cos(scene.cubeAngleZ[i] * Radians);
+    // Rz · Ry · Rx, row by row, the centre in the fourth column.
+    const float rows[12] = {
+        cz * cy, cz * sy * sx - sz * cx, cz * sy * cx + sz * sx, scene.cubeX[i],
+        sz * cy, sz * sy * sx + cz * cx, sz * sy * cx - cz * sx, scene.cubeY[i],
+        -sy,     cy * sx,                cy * cx,                scene.cubeZ[i]};
+    out = std::copy_n(rows, 12, out);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

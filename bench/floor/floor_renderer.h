@@ -42,7 +42,7 @@ class Renderer {
     std::uint8_t r, g, b, a;    // tint and opacity
   };
   int cubeCount_ = 0;
-  std::vector<float> cubeData_;  // per cube: centre x, y, z, then angles x, y, z (degrees)
+  std::vector<float> cubeData_;  // per cube: three rows of its world matrix
   std::vector<SpriteInstance> sprites_;  // the sprites on screen this frame
 };
 

@@ -1,12 +1,15 @@
-# Reads swap times (ns, one per line) and prints the pacing figures of a window of them:
-#   awk -v skip=1.5 -v window=10 -f swap_report.awk FILE
+# Reads swap times (ns, one line per swap: called, returned) and prints the pacing figures
+# of a window of them:
+#   awk -v skip=1.5 -v window=10 [-v column=1] -f swap_report.awk FILE
+# column 2 (the default) times frames as shown, column 1 as released by the program's pacing.
 # skip: seconds after the first swap before the window opens (start-up, first period).
 # Prints key=value lines: frames, fps, p99_slot_ms, max_slot_ms, drift_ms, and hist lines.
 # "slot distance" of an interval is its distance from the nearer of 16 and 17 ms, the two
 # waits a 60 fps cap gives. Drift is the mean phase error (shown time minus k × 1000/60 ms)
 # of the last 60 frames minus that of the first 60: what the run gained or lost, free of the
 # 16/17 ms pattern and of single-frame jitter.
-{ t[++n] = $1 + 0 }
+BEGIN { if (column == "") column = 2 }
+{ t[++n] = $column + 0 }
 END {
   if (n < 2) { print "frames=0"; exit }
   first = 1

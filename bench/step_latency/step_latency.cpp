@@ -19,9 +19,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Requests are spaced by a gap that is no multiple of the 1 ms poll, so they fall at every
-// phase of the worker's sleep, as the frame loop's do.
-constexpr auto Gap = std::chrono::microseconds(2300);
+// The gap before each request: 2 ms plus a step through 0…1 ms that visits every phase of
+// the worker's 1 ms poll evenly. The worker starts its poll when its step ends, so a fixed
+// gap would meet the poll at one phase only.
+std::chrono::microseconds Gap(int request) { return std::chrono::microseconds(2000 + request * 379 % 1000); }
 
 template <void (*Pass)()>
 void MeasureWorker(benchmark::State& state, std::atomic<bool>& request) {
@@ -38,8 +39,9 @@ void MeasureWorker(benchmark::State& state, std::atomic<bool>& request) {
 
   std::vector<double> latencyUs;
   latencyUs.reserve(static_cast<std::size_t>(state.max_iterations));
+  int requestNumber = 0;
   for (auto _ : state) {
-    std::this_thread::sleep_for(Gap);
+    std::this_thread::sleep_for(Gap(requestNumber++));
     const int before = steps.load(std::memory_order_acquire);
     const auto requestedAt = Clock::now();
     request.store(true, std::memory_order_release);

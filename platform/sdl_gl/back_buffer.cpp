@@ -38,6 +38,9 @@ struct {
 constexpr GLenum PixelFormat = GL_BGRA;
 constexpr GLenum PixelType = GL_UNSIGNED_INT_8_8_8_8_REV;
 
+// A program that plots for ever without presenting still holds a bounded list (768 kB).
+constexpr std::size_t MaxPendingDots = 65'536;
+
 void FlipRows(std::uint32_t* pixels, int width, int height) {
   for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
     std::swap_ranges(pixels + static_cast<std::size_t>(top) * width,
@@ -164,6 +167,7 @@ void ClearBackBuffer(bool clearColour, std::uint32_t colour) {
 
 void WritePixel(int x, int y, std::uint32_t colour) {
   if (state.framebuffer == 0) return;
+  if (state.dots.size() >= MaxPendingDots) FlushDots();
   state.dots.push_back({x, y, colour});
 }
 

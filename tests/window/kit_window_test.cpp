@@ -103,6 +103,23 @@ TEST_F(KitWindow, PlotDotWritesOnePixelRowsCountedFromTheTop) {
   EXPECT_EQ(Pixel(639, 479), 0xFF010203u);
 }
 
+// More dots than the kit gathers before writing them out: none is lost, and of two dots on
+// one pixel the later one stays, whichever side of a write-out each falls.
+TEST_F(KitWindow, EveryDotOfAWholeBufferIsWrittenAndTheLastOneWins) {
+  const auto colourAt = [](int x, int y) { return PackColour(x, y, x ^ y); };
+  PlotDot(7, 7, White);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) PlotDot(x, y, colourAt(x, y));
+  PlotDot(9, 9, White);
+  int w = 0, h = 0;
+  const std::vector<std::uint32_t> pixels = kit::ReadBackBuffer(w, h);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const std::uint32_t want = (x == 9 && y == 9) ? White : colourAt(x, y);
+      ASSERT_EQ(pixels[static_cast<std::size_t>(y) * 640 + x], want) << x << "," << y;
+    }
+}
+
 TEST_F(KitWindow, PlotDotOutsideTheDisplayIsIgnored) {
   const int outside[][2] = {{-1, 0},   {0, -1},  {640, 0},           {0, 480},
                             {640, 480}, {-5, -5}, {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}};

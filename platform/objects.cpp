@@ -9,6 +9,7 @@
 // Depends on nothing of the kit beyond the backend; called by frame.cpp (RenderObjects) and
 // window.cpp (ResetCameraAndLight, ResetObjects).
 #include <algorithm>
+#include <cfloat>
 #include <cstdint>
 #include <vector>
 
@@ -147,7 +148,11 @@ void CreateCube(int object, float edge) {
   o->edge = edge;
   o->slot = slot;
   if (created) state.layoutChanged = true;
-  if (state.autoCamera) state.camera = {0, 0, -AutoCameraDistance * edge};
+  // In double, so the largest edge leaves the camera far out rather than at −∞.
+  if (state.autoCamera) {
+    const double z = -static_cast<double>(AutoCameraDistance) * edge;
+    state.camera = {0, 0, static_cast<float>(std::max(z, -static_cast<double>(FLT_MAX)))};
+  }
 }
 
 void PlaceObject(int object, float x, float y, float z) {

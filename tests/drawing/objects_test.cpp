@@ -197,5 +197,23 @@ TEST_F(ObjectTest, FrameOfManyCubesIsOneDraw) {
   EXPECT_EQ(kit::DrawCallCount() - draws, 1);  // one instanced draw of the shared box
 }
 
+using AutoCameraTest = DrawingTest;
+
+TEST_F(AutoCameraTest, ANewCubeIsFramedUntilTheAutoCameraIsDisabled) {
+  // At start-up the camera moves to show each new box whole: an edge-10 box fills the middle.
+  CreateCube(1, 10);
+  StartFrame();
+  ReadBack();
+  EXPECT_FALSE(ColourNear(Pixel(320, 240 - 60), Backdrop, 0));
+  // Disabled, the camera stays where it was put: from −1000 the next box is a few pixels.
+  DisableAutoCamera();
+  PlaceCamera(0, 0, -1000);
+  CreateCube(2, 10);
+  StartFrame();
+  ReadBack();
+  EXPECT_TRUE(ColourNear(Pixel(320, 240 - 60), Backdrop, 0));
+  EXPECT_FALSE(ColourNear(Pixel(320, 240), Backdrop, 0));
+}
+
 }  // namespace
 }  // namespace drawing_test

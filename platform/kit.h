@@ -62,8 +62,8 @@ void GrabImage(int image, int left, int top, int right, int bottom, int mode);
 
 // ---- Sprites -------------------------------------------------------------------------
 
-// Creates the sprite on its first call (image's size, white, alpha 255, visible), later
-// calls move it; (x, y) is its top-left corner. The image must exist.
+// Creates the sprite on its first call (image's size, white, alpha 255, visible); later
+// calls only move it. (x, y) is its top-left corner. The image must exist.
 void ShowSprite(int sprite, int x, int y, int image);
 // Draws the sprite at width×height pixels; negative sizes are refused.
 void ResizeSprite(int sprite, int width, int height);

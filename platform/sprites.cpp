@@ -111,13 +111,14 @@ void ShowSprite(int sprite, int x, int y, int image) {
   }
   bool created = false;
   Sprite* s = state.table.FindOrCreate(sprite, &created);
+  // Later calls only move the sprite; its image, size, tint and opacity stay as they are.
   if (created) {
     s->width = view->width;
     s->height = view->height;
+    s->image = image;
   }
   s->x = x;
   s->y = y;
-  s->image = image;
 }
 
 void ResizeSprite(int sprite, int width, int height) {

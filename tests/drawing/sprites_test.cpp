@@ -179,5 +179,19 @@ TEST_F(SpriteTest, ARegrabbedImageShowsAtOnce) {
   EXPECT_TRUE(ColourNear(Pixel(301, 301), {0, 255, 0}, 0));
 }
 
+TEST_F(SpriteTest, LaterShowsOnlyMoveTheSprite) {
+  MakeFlatImage(2, PackColour(255, 0, 0));
+  MakeFlatImage(3, PackColour(0, 255, 0));
+  StartFrame();
+  ShowSprite(1, 300, 300, 2);
+  ResizeSprite(1, 4, 4);
+  ShowSprite(1, 310, 300, 3);  // moves it; image 2 and the 4×4 size stay
+  DrawSpritesNow();
+  ReadBack();
+  EXPECT_TRUE(ColourNear(Pixel(311, 301), {255, 0, 0}, 0));
+  EXPECT_FALSE(ColourNear(Pixel(301, 301), {255, 0, 0}, 0));
+  EXPECT_FALSE(ColourNear(Pixel(315, 301), {255, 0, 0}, 0));
+}
+
 }  // namespace
 }  // namespace drawing_test

@@ -29,9 +29,10 @@ constexpr int NumberTable[] = {0,          -1,         1,         2,       64,  
 constexpr int IntTable[] = {0,    -1,   1,    2,     31,      32,      33,    127,      255,
                             256,  -256, 639,  640,   767,     768,     1023,  1024,     1025,
                             4096, -250, 65536, INT_MIN, INT_MAX, INT_MIN + 1, INT_MAX - 1};
-// Display sizes; everything above 4096 here must be refused as a mode that cannot be had.
-constexpr int SizeTable[] = {0,   -1,   1,    16,    32,      480,     640,
-                             768, 1024, 4096, 65536, 1 << 30, INT_MIN, INT_MAX};
+// Display sizes: valid ones up to 1536, taller than the 1080-line screen (bigger ones only
+// slow every frame and grab down), and sizes that no display can have.
+constexpr int SizeTable[] = {0,    -1,   1,    16,    32,    480,     640,     768,
+                             1024, 1536, 8193, 65536, 65537, 1 << 30, INT_MIN, INT_MAX};
 constexpr float RealTable[] = {NaN,  Inf,   -Inf,   1e30f,        -1e30f,
                                0.0f, -0.0f, 1.0f,   -1.0f,        10.0f,
                                -250.0f, 0.5f, 1e-30f, FLT_TRUE_MIN, FLT_MAX,
@@ -45,7 +46,7 @@ constexpr int DepthTable[] = {32, 24, 16, 0, 8, -1, 64, INT_MAX};
 constexpr int VsyncTable[] = {0, 1, -1, 2, INT_MAX};
 constexpr int ModeTable[] = {1, 0, 2, -1, INT_MAX, INT_MIN};
 constexpr int LightTable[] = {0, 1, -1, 7, 8, INT_MIN, INT_MAX};
-constexpr int MaxDisplaySide = 4096;
+constexpr int MaxDisplaySide = 1536;
 
 bool ValidNumber(int n) { return n >= 1 && n <= 22'000'000; }
 bool Component(int v) { return v >= 0 && v <= 255; }

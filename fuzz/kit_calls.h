@@ -8,7 +8,7 @@
 // Missing bytes read as 0. Texts are a selector (0: null) and a 16-bit length, then the bytes.
 //
 // Bounded so that no honest input looks like a hang: the frame-rate cap stays at 0 or at
-// 1000 and more, display sizes stay at or below 4096 unless they are refused anyway, and at
+// 1000 and more, display sizes stay at or below 1536 unless they are refused anyway, and at
 // most MaxPresentsPerInput PresentFrame calls run per input.
 #pragma once
 

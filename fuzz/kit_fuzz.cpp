@@ -1,5 +1,7 @@
 // libFuzzer's entry points: the real kit with a hidden window and a GL debug context, started
-// once; each input begins from the kit's start-up state and runs through the decoder.
+// once; each input runs through the decoder and then the kit goes back to its start-up state,
+// so every input starts alike and frees what it made (libFuzzer takes an input that ends
+// with more allocations than it began with for a leak, and checks it again, slowly).
 // KIT_FUZZ_TRACE=1 prints every call (to see what a crashing input did).
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ResetKit();
   fuzz::RunKitCalls(data, size, trace);
+  ResetKit();
   return 0;
 }

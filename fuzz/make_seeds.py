@@ -145,7 +145,7 @@ def display_modes():
     s = setup(2, 3)
     for w, h, depth, vsync in [(0, 0, 32, 1), (-1, 768, 32, 1), (65536, 1, 32, 0),
                                (INT_MAX, INT_MAX, 32, 0), (640, 480, 8, 0), (640, 480, 0, 0),
-                               (4096, 4096, 32, 0), (1, 1, 16, 2), (800, 600, 24, -1)]:
+                               (1536, 1536, 32, 0), (8193, 600, 32, 0), (1, 1, 16, 2), (800, 600, 24, -1)]:
         s += call("SetDisplay", i(w), i(h), i(depth), i(vsync)) + call("PresentFrame")
     for x, y in [(448, 156), (-500, -500), (INT_MIN, INT_MAX), (30000, 30000)]:
         s += call("PlaceWindow", i(x), i(y))

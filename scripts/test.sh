@@ -1,13 +1,130 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test through CTest.
+# The one test command (the README's; .ci/run calls it). Installs what is missing, then:
+#   1. plain:  the normal build and every test through CTest (first, and the quickest);
+#   2. asan:   clang, AddressSanitizer + UndefinedBehaviorSanitizer: the whole suite again;
+#   3. tsan:   clang, ThreadSanitizer: demo_threads_test, and display-test for 10 s under
+#              Xvfb, ended by Escape;
+#   4. fuzz:   clang, libFuzzer (+ ASan + UBSan) on the real kit for a bounded number of inputs.
+# Every stage runs even when an earlier one failed; the script exits 1 if any failed, after a
+# summary. A sanitizer report fails its stage (reports are fatal; see tests/sanitizers/ for
+# the few suppressed, all in Mesa, X11, fontconfig or SDL).
+#
 # Usage: scripts/test.sh [ctest arguments...]   e.g. scripts/test.sh -LE display
-set -euo pipefail
+#   (the arguments go to the plain and asan ctest runs)
+# Environment:
+#   KIT_QUICK=1        only the plain stage (for developers; ignored when CI=true)
+#   KIT_BUILD_DIR=DIR  the plain build folder (default build); variants use DIR-asan, DIR-tsan,
+#                      DIR-fuzz
+#   KIT_JOBS=N         parallel jobs (default: all cores)
+#   KIT_FUZZ_RUNS=N    fuzzer inputs (default 2000, about a minute here); KIT_FUZZ_SEED=N
+set -uo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh || exit 1
 
-jobs=$(nproc)
+jobs=${KIT_JOBS:-$(nproc)}
 build=${KIT_BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$jobs"
-ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
+quick=${KIT_QUICK:-0}
+[ "${CI:-}" = true ] && quick=0
+fuzz_runs=${KIT_FUZZ_RUNS:-2000}
+fuzz_seed=${KIT_FUZZ_SEED:-1}
+supp=$root/tests/sanitizers
+
+# Sanitizer reports are fatal and name the suppressions they honour.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_string_checks=1:check_initialization_order=1:detect_stack_use_after_return=0"
+export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp"
+export TSAN_OPTIONS="halt_on_error=0:exitcode=66:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
+
+results=()
+failed=0
+started=$SECONDS
+
+# stage NAME COMMAND...: runs one stage, timed, and records how it ended.
+stage() {
+  local name=$1 start=$SECONDS
+  shift
+  echo
+  echo "==== $name ===="
+  if "$@"; then
+    results+=("$(printf '%-6s passed  (%ds)' "$name" $((SECONDS - start)))")
+  else
+    results+=("$(printf '%-6s FAILED  (%ds)' "$name" $((SECONDS - start)))")
+    failed=1
+  fi
+}
+
+# configure DIR [cmake options...]
+configure() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$dir.configure.log" 2>&1 ||
+    { cat "$dir.configure.log"; return 1; }
+}
+
+clang_options=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKIT_BUILD_BENCH=OFF)
+
+plain() {
+  mkdir -p "$build"
+  configure "$build" && cmake --build "$build" -j "$jobs" &&
+    ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
+}
+
+# Mesa unloads its driver before LeakSanitizer reports at exit; this keeps it mapped so that
+# its leaks can be named and suppressed (tests/sanitizers/keep_libraries.c).
+keep_libraries() { echo "$1/tests/sanitizers/libkeep_libraries.so"; }
+
+asan() {
+  local dir=$build-asan
+  mkdir -p "$dir"
+  configure "$dir" "${clang_options[@]}" -DKIT_SANITIZE=address &&
+    cmake --build "$dir" -j "$jobs" &&
+    LD_PRELOAD=$(keep_libraries "$dir") \
+      ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
+}
+
+tsan() {
+  local dir=$build-tsan
+  mkdir -p "$dir"
+  configure "$dir" "${clang_options[@]}" -DKIT_SANITIZE=thread &&
+    cmake --build "$dir" -j "$jobs" --target demo_threads_test display-test &&
+    ctest --test-dir "$dir" --output-on-failure -R '^demo_threads_test$' --no-tests=error &&
+    tests/support/with-xvfb.sh bash tests/sanitizers/run_display_test.sh "$dir" 10
+}
+
+fuzz() {
+  local dir=$build-fuzz
+  mkdir -p "$dir"
+  configure "$dir" "${clang_options[@]}" -DKIT_SANITIZE=fuzzer &&
+    cmake --build "$dir" -j "$jobs" --target kit_fuzz keep_libraries || return 1
+  # New inputs go to a scratch corpus; the committed seeds stay as they are.
+  rm -rf "$dir/corpus" "$dir/artifacts"
+  mkdir -p "$dir/corpus" "$dir/artifacts"
+  LD_PRELOAD=$(keep_libraries "$dir") tests/support/with-xvfb.sh "$dir/fuzz/kit_fuzz" -runs="$fuzz_runs" -seed="$fuzz_seed" \
+    -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$dir/artifacts/" \
+    "$dir/corpus" fuzz/corpus 2>"$dir/fuzz.log"
+  local status=$?
+  grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::average_exec_per_sec|Done )' \
+    "$dir/fuzz.log"
+  if [ "$status" != 0 ]; then
+    tail -n 80 "$dir/fuzz.log"
+    echo "fuzzer failed (status $status); the input is in $dir/artifacts/:"
+    ls "$dir/artifacts/"
+    return 1
+  fi
+}
+
+stage plain plain "$@"
+if [ "$quick" != 1 ]; then
+  stage asan asan "$@"
+  stage tsan tsan
+  stage fuzz fuzz
+else
+  echo "KIT_QUICK=1: sanitizer and fuzzer stages skipped"
+fi
+
+echo
+echo "==== summary ($((SECONDS - started))s) ===="
+printf '%s\n' "${results[@]}"
+exit "$failed"

@@ -61,7 +61,11 @@ void ClearBackBuffer(bool clearColour, std::uint32_t colour);
 void WritePixel(int x, int y, std::uint32_t colour);
 // Reads a clipped rectangle as 0xAARRGGBB, row 0 at the top.
 void ReadPixels(int x, int y, int width, int height, std::uint32_t* out);
-// Scales the back buffer to the window's drawable size and swaps.
+// Scales the back buffer into the window's drawable, ready for the swap, so that the swap is
+// all that remains to be done at the frame's deadline. Draw nothing into the back buffer
+// between this and ShowBackBuffer.
+void FinishBackBuffer();
+// Swaps; scales the back buffer first unless FinishBackBuffer did since the last swap.
 void ShowBackBuffer();
 int GlErrorCount();
 

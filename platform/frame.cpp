@@ -46,28 +46,31 @@ struct {
 
 std::int64_t Now() { return state.clock.now(); }
 
-// Waits until `deadline`, sleeping all but the last SpinNs, in slices that keep the events
-// flowing. False when the program is told to end meanwhile.
-bool WaitUntil(std::int64_t deadline) {
+// Waits until `deadline`, in slices that keep the events flowing, sleeping all but the last
+// SpinNs when `precise` (a frame will be shown) and all of it otherwise. False when the
+// program is told to end meanwhile.
+bool WaitUntil(std::int64_t deadline, bool precise) {
+  const std::int64_t spin = precise ? SpinNs : 0;
   for (;;) {
     if (kit::PumpWindowEvents()) return false;
     const std::int64_t left = deadline - Now();
     if (left <= 0) return true;
-    if (left <= SpinNs) {
+    if (left <= spin) {
       while (Now() < deadline) {
       }
       return !kit::EndRequested();
     }
-    state.clock.sleep(std::min(left - SpinNs, MaxSleepNs));
+    state.clock.sleep(std::min(left - spin, MaxSleepNs));
   }
 }
 
-// Step 1: the frame-rate cap's wait.
-bool WaitForPace() {
+// Step 1: the frame-rate cap's wait. Only a frame about to be shown needs its moment exact;
+// an unseen one sleeps the whole wait rather than spin its end.
+bool WaitForPace(bool visible) {
   std::int64_t deadline = state.schedule.NextDeadline(Now());
-  if (state.schedule.Cap() <= 0 && !kit::backend::WindowVisible())
+  if (state.schedule.Cap() <= 0 && !visible)
     deadline = std::max(deadline, Now() + UnseenFrameNs);
-  return WaitUntil(deadline);
+  return WaitUntil(deadline, visible);
 }
 
 }  // namespace
@@ -85,25 +88,36 @@ int FramesPerSecond() { return state.fps.Read(Now()); }
 
 void PresentFrame() {
   if (!kit::backend::WindowOpen()) return;
-  if (!WaitForPace()) return;
-
   const int width = kit::DisplayWidth();
   const int height = kit::DisplayHeight();
   // Minimised or hidden: nothing would be seen, so nothing is drawn or shown (and a swap
-  // there may return at once, so pacing is left to the wait above).
+  // there may return at once, so pacing is left to the wait).
   const bool visible = kit::backend::WindowVisible();
-  if (state.frameBuilt && visible) {
+  const bool show = state.frameBuilt && visible;
+  // The frame is finished before the wait and only swapped after it: drawing the sprites and
+  // scaling the buffer into the window can stall on the rasteriser for a millisecond or two,
+  // which after the wait would land on the moment the frame is shown. Nothing of it can be
+  // seen before the swap, so a wait cut short by the end still shows nothing.
+  if (show) {
     kit::backend::BindBackBuffer();
     kit::DrawSprites(width, height);
+    kit::backend::FinishBackBuffer();
+  }
+  if (!WaitForPace(visible)) return;
+  if (show) {
     kit::backend::ShowBackBuffer();
     ++state.framesShown;
   }
-
-  kit::backend::BindBackBuffer();
-  kit::backend::ClearBackBuffer(kit::AnySpriteExists(), state.backdrop);
-  if (visible) kit::RenderObjects(width, height);
   state.fps.FrameStarted();
-  state.frameBuilt = true;
+
+  if (visible) {
+    kit::backend::BindBackBuffer();
+    kit::backend::ClearBackBuffer(kit::AnySpriteExists(), state.backdrop);
+    kit::RenderObjects(width, height);
+  }
+  // An unseen window gets no frame built (clearing it would keep the rasteriser busy for
+  // nothing); the first call once it is seen again builds one, and the next shows it.
+  state.frameBuilt = visible;
 
   kit::PumpWindowEvents();
 }

@@ -31,6 +31,7 @@ struct {
   int height = 0;
   std::vector<Dot> dots;  // written by WritePixel, not yet in the buffer
   std::vector<std::uint32_t> scratch;
+  bool finished = false;  // FinishBackBuffer has scaled the frame into the window
 } state;
 
 // 0xAARRGGBB as one packed 32-bit value: GL_BGRA with 8_8_8_8_REV puts blue in the low byte
@@ -177,21 +178,28 @@ void ReadPixels(int x, int y, int width, int height, std::uint32_t* out) {
   ReadRect(x, y, width, height, out);
 }
 
-void ShowBackBuffer() {
+void FinishBackBuffer() {
+  state.finished = false;
   if (state.framebuffer == 0) return;
   FlushDots();
   int drawableWidth = 0, drawableHeight = 0;
   DrawableSize(drawableWidth, drawableHeight);
-  if (drawableWidth > 0 && drawableHeight > 0) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, state.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);  // it would clip the blit
-    const bool sameSize = drawableWidth == state.width && drawableHeight == state.height;
-    // A window resized by the user shows the whole picture stretched to fit.
-    glBlitFramebuffer(0, 0, state.width, state.height, 0, 0, drawableWidth, drawableHeight,
-                      GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
-    SwapWindow();
-  }
+  if (drawableWidth <= 0 || drawableHeight <= 0) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, state.framebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);  // it would clip the blit
+  const bool sameSize = drawableWidth == state.width && drawableHeight == state.height;
+  // A window resized by the user shows the whole picture stretched to fit.
+  glBlitFramebuffer(0, 0, state.width, state.height, 0, 0, drawableWidth, drawableHeight,
+                    GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+  state.finished = true;
+}
+
+void ShowBackBuffer() {
+  if (state.framebuffer == 0) return;
+  if (!state.finished) FinishBackBuffer();
+  if (state.finished) SwapWindow();
+  state.finished = false;
   DrainGlErrors();
   BindBackBuffer();
 }

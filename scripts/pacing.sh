@@ -5,21 +5,24 @@
 # 16/17 ms slot, the drift, the process's CPU use shown and minimised, the same for the
 # floor renderer paced at 60, and the time from Escape and from the close box to exit.
 #
-# Usage: scripts/pacing.sh [--summary FILE]
+# Usage: scripts/pacing.sh [--summary FILE] [--program PATH]
 #   KIT_BUILD_DIR picks the build folder (default build). --summary also writes the figures
-#   as shell assignments (scripts/bench.sh reads them). Inside a display already, pass
-#   --inside to skip the build and the private Xvfb.
+#   as shell assignments (scripts/bench.sh reads them). --program measures another build of
+#   the display test (a before/after comparison). Inside a display already, pass --inside to
+#   skip the build and the private Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${KIT_BUILD_DIR:-build}
 
 inside=0
 summary=""
+program=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --inside) inside=1 ;;
     --summary) summary=$2; shift ;;
-    *) echo "usage: scripts/pacing.sh [--summary FILE] [--inside]" >&2; exit 2 ;;
+    --program) program=$(realpath "$2"); shift ;;
+    *) echo "usage: scripts/pacing.sh [--summary FILE] [--program PATH] [--inside]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -30,11 +33,12 @@ if [ "$inside" = 0 ]; then
   cmake --build "$build" -j 8 --target display-test floor swap_shim >/dev/null
   args=(--inside)
   [ -n "$summary" ] && args+=(--summary "$(realpath -m "$summary")")
+  [ -n "$program" ] && args+=(--program "$program")
   exec tests/support/with-xvfb.sh --wm bash scripts/pacing.sh "${args[@]}"
 fi
 
 shim=$(realpath "$build/bench/pacing/swap_shim.so")
-program=$(realpath "$build/demo/display-test")
+[ -n "$program" ] || program=$(realpath "$build/demo/display-test")
 floor=$(realpath "$build/bench/floor/floor")
 report=bench/pacing/swap_report.awk
 tmp=$(mktemp -d)

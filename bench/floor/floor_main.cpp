@@ -3,8 +3,8 @@
 //
 //   floor [--load K] [--frames N] [--warmup W] [--pace FPS] [--snapshot FILE.ppm]
 //
-// Uncapped by default; --pace 60 waits with the kit's FrameSchedule and an absolute sleep,
-// for comparing the CPU a paced frame costs.
+// Uncapped by default; --pace 60 waits with the kit's FrameSchedule and an absolute sleep
+// (no spin), for comparing the CPU a paced frame costs.
 #include <SDL.h>
 #include <time.h>
 
@@ -77,11 +77,12 @@ int main(int argc, char** argv) {
   std::int64_t last = NowNs();
   for (int frame = 0; frame < total && Pump(); ++frame) {
     bench::StepScene(scene);
-    if (options.pace > 0) SleepUntil(schedule.NextDeadline(NowNs()));
     renderer.DrawSprites(scene);
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);
     renderer.BlitToWindow(w, h);
+    // Everything but the swap is done before the wait, so the frame's moment is the wait's.
+    if (options.pace > 0) SleepUntil(schedule.NextDeadline(NowNs()));
     SDL_GL_SwapWindow(window);
     renderer.StartNextFrame(scene);
     const std::int64_t now = NowNs();

@@ -25,6 +25,7 @@ bash scripts/install-deps.sh || exit 1
 
 jobs=${KIT_JOBS:-$(nproc)}
 build=${KIT_BUILD_DIR:-build}
+case $build in /*) ;; *) build=$root/$build ;; esac  # tests run in their own folders
 quick=${KIT_QUICK:-0}
 [ "${CI:-}" = true ] && quick=0
 fuzz_runs=${KIT_FUZZ_RUNS:-2000}

@@ -59,7 +59,9 @@ void PrintReal(float value) {
   const std::string_view text = FormatReal(value, buffer);
   const int width = DisplayWidth();
   const int height = DisplayHeight();
-  if (width > 0 && height > 0 && state.fontHeight > 0) {
+  // A minimised window shows nothing: drawing its text every frame would only keep the
+  // rasteriser busy. The print position moves on all the same.
+  if (width > 0 && height > 0 && state.fontHeight > 0 && backend::WindowVisible()) {
     backend::BindBackBuffer();
     backend::DrawText(text, state.x, state.y,
                       {state.fontHeight, state.foreground, state.background, state.opaque}, width,

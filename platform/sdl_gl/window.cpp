@@ -197,6 +197,7 @@ void CloseWindow() {
   StopCountingGlErrors();
   SDL_GL_MakeCurrent(state.window, nullptr);
   SDL_GL_DeleteContext(state.context);
+  PrepareX11WindowDestroy();
   SDL_DestroyWindow(state.window);
   SettleX11Errors();
   SDL_Quit();

@@ -15,6 +15,7 @@ namespace kit::backend {
 namespace {
 
 struct GuardState {
+  SDL_Window* sdlWindow = nullptr;
   Display* display = nullptr;
   Window window = 0;
   std::atomic<bool> destroyed{false};
@@ -72,6 +73,7 @@ void InstallX11Guard(SDL_Window* window) {
   if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) ||
       info.subsystem != SDL_SYSWM_X11)
     return;
+  state.sdlWindow = window;
   state.display = info.info.x11.display;
   state.window = info.info.x11.window;
   state.destroyed = false;
@@ -93,6 +95,18 @@ void InstallX11Guard(SDL_Window* window) {
 }
 
 bool WindowDestroyedFromOutside() { return state.destroyed.load(); }
+
+void PrepareX11WindowDestroy() {
+  if (!state.destroyed.load() || state.sdlWindow == nullptr ||
+      (SDL_GetWindowFlags(state.sdlWindow) & SDL_WINDOW_SHOWN) == 0)
+    return;
+  XEvent unmap{};
+  unmap.xunmap.type = UnmapNotify;
+  unmap.xunmap.display = state.display;
+  unmap.xunmap.event = state.window;
+  unmap.xunmap.window = state.window;
+  XPutBackEvent(state.display, &unmap);
+}
 
 void SettleX11Errors() {
   if (state.display != nullptr && state.window != 0) XSync(state.display, False);

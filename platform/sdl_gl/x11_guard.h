@@ -15,6 +15,10 @@ void InstallX11Guard(SDL_Window* window);
 // True once the guarded window has been destroyed from outside; stays true until the next
 // InstallX11Guard.
 bool WindowDestroyedFromOutside();
+// Call right before SDL_DestroyWindow. SDL hides a window it believes shown before destroying
+// it, and waits for the UnmapNotify; for a window destroyed from outside whose UnmapNotify SDL
+// has not taken in yet, that wait never ends, so the guard queues one for it.
+void PrepareX11WindowDestroy();
 // Delivers the X errors still in flight to the guard. Call after destroying the window and
 // before SDL closes its display: SDL puts Xlib's default (fatal) handler back first, so an
 // error from destroying a window that was already gone would otherwise kill the process.

@@ -1,6 +1,7 @@
-// The X11 guard on a real X server (Xvfb), without the rest of the kit: a window destroyed by
-// another client and a connection killed by the server, each in a child process so that a
-// fault shows as the wrong exit status or stderr instead of taking the test runner down.
+// The X11 guard on a real X server (Xvfb, with openbox managing the window, which changes
+// what SDL waits for), without the rest of the kit: a window destroyed by another client and
+// a connection killed by the server, each in a child process so that a fault shows as the
+// wrong exit status or stderr instead of taking the test runner down.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros (None, Bool, Status) would break its headers.
@@ -16,6 +17,7 @@
 namespace {
 
 using kit::backend::InstallX11Guard;
+using kit::backend::PrepareX11WindowDestroy;
 using kit::backend::SettleX11Errors;
 using kit::backend::WindowDestroyedFromOutside;
 
@@ -28,6 +30,7 @@ struct Guarded {
 };
 
 Guarded OpenGuardedWindow(Uint32 flags) {
+  alarm(HangGuardMs / 1000 + 10);  // a child that hangs dies of SIGALRM and fails its test
   if (SDL_Init(SDL_INIT_VIDEO) != 0) _exit(10);
   Guarded g;
   g.window = SDL_CreateWindow("guard", 0, 0, 64, 64, flags);
@@ -53,9 +56,11 @@ void FromAnotherClient(void (*act)(Display*, Window), Window xid) {
 void Destroy(Display* d, Window w) { XDestroyWindow(d, w); }
 void KillOwner(Display* d, Window w) { XKillClient(d, w); }
 
-// SDL's own shutdown after the window is gone: every request on it fails, none may be fatal.
+// SDL's own shutdown after the window is gone: every request on it fails, none may be fatal,
+// and none may wait for ever.
 [[noreturn]] void EndLikeTheKit(Guarded& g) {
   SDL_SetWindowTitle(g.window, "after");
+  PrepareX11WindowDestroy();
   SDL_DestroyWindow(g.window);
   SettleX11Errors();
   SDL_Quit();
@@ -84,10 +89,11 @@ class X11GuardTest : public testing::Test {
   }
 };
 
-// Two ways the guard learns of the destroyed window. A request on it fails, and the error
-// alone must tell, before SDL has seen any event. A window that is never drawn to (hidden
-// here, minimised in real life) gets no swaps whose errors would tell; its DestroyNotify, or
-// any request SDL makes on it while pumping, must.
+// How the guard learns of the destroyed window. A request on it fails, and the error alone
+// must tell, before SDL has seen any event. A window that is never drawn to (hidden here,
+// minimised in real life) gets no swaps whose errors would tell; its DestroyNotify, or any
+// request SDL makes on it while pumping, must. A shown window pumped like the kit's: SDL's
+// destroy must not then wait for ever on an UnmapNotify that never comes.
 struct DestroyCase {
   const char* name;
   Uint32 flags;
@@ -117,6 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   XSync(g.display, False);
                                 }},
                     DestroyCase{"PumpingHiddenWindow", SDL_WINDOW_HIDDEN,
+                                [](Guarded&) { PumpUntilDestroyed(); }},
+                    DestroyCase{"PumpingShownWindow", SDL_WINDOW_SHOWN,
                                 [](Guarded&) { PumpUntilDestroyed(); }}),
     [](const testing::TestParamInfo<DestroyCase>& info) { return info.param.name; });
 

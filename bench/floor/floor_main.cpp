@@ -6,6 +6,7 @@
 // Uncapped by default; --pace 60 waits with the kit's FrameSchedule and an absolute sleep
 // (no spin), for comparing the CPU a paced frame costs.
 #include <SDL.h>
+#include <malloc.h>
 #include <time.h>
 
 #include <cstdio>
@@ -45,6 +46,12 @@ bool Pump() {
 
 int main(int argc, char** argv) {
   const bench::RunOptions options = bench::ParseOptions(argc, argv, "floor");
+  // llvmpipe mallocs and frees large blocks every frame; with glibc's defaults the heap top
+  // is trimmed and grown again each time, which costs page faults (about 1 ms of system time
+  // a frame at 4×). Keeping the top spares the floor a cost that is the allocator's, not the
+  // drawing's.
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_TOP_PAD, 16 << 20);
   kit::ResetRandomGenerator();
   bench::Scene scene = bench::MakeScene(options.load);
 

@@ -235,15 +235,17 @@ bool Renderer::Init(const bench::Scene& scene) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-  glGenRenderbuffers(1, &colourBuffer_);
-  glBindRenderbuffer(GL_RENDERBUFFER, colourBuffer_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, Width, Height);
+  glGenTextures(1, &colourBuffer_);
+  glBindTexture(GL_TEXTURE_2D, colourBuffer_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Width, Height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glGenRenderbuffers(1, &depthBuffer_);
   glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, Width, Height);
   glGenFramebuffers(1, &framebuffer_);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourBuffer_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourBuffer_, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     std::fprintf(stderr, "floor: back buffer incomplete\n");
@@ -263,10 +265,10 @@ void Renderer::Release() {
   glDeleteBuffers(4, buffers);
   const GLuint arrays[] = {cubeVao_, spriteVao_};
   glDeleteVertexArrays(2, arrays);
-  glDeleteTextures(1, &gradient_);
+  const GLuint textures[] = {gradient_, colourBuffer_};
+  glDeleteTextures(2, textures);
   glDeleteFramebuffers(1, &framebuffer_);
-  const GLuint renderbuffers[] = {colourBuffer_, depthBuffer_};
-  glDeleteRenderbuffers(2, renderbuffers);
+  glDeleteRenderbuffers(1, &depthBuffer_);
   glDeleteProgram(cubeProgram_);
   glDeleteProgram(spriteProgram_);
 }

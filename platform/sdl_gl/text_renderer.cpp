@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/backend_draw.h"
+#include "platform/core/real_format.h"
 #include "platform/sdl_gl/renderers.h"
 
 namespace kit::backend {
@@ -180,6 +181,9 @@ bool InitTextRenderer() {
   state.background = glGetUniformLocation(state.program, "background");
   state.opaque = glGetUniformLocation(state.program, "opaque");
   MakeQuadBatch(state.batch);
+  // Room for the longest number PrintReal formats, so a reading that grows from "0" to "60"
+  // allocates nothing in the frame loop.
+  state.cells.reserve(sizeof(RealText));
   return true;
 }
 

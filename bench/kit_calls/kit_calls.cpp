@@ -3,7 +3,8 @@
 // start it on a display, e.g. tests/support/with-xvfb.sh build/bench/kit_calls/kit_calls.
 //
 // Each benchmark reports allocs_per_frame: calls of operator new per iteration, counted
-// over the timed loop after a warm-up of the same work (steady state).
+// over the timed loop after a warm-up of the same work (steady state). With
+// BENCH_ALLOC_BACKTRACE=1 each of those allocations prints its call stack.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -35,6 +36,7 @@ void PrepareFrames() {
 template <typename Work>
 void RunCounted(benchmark::State& state, Work work) {
   for (int i = 0; i < 2 * FrameVariants; ++i) work(frames[i % FrameVariants]);
+  bench::TraceAllocations(true);
   const std::uint64_t before = bench::AllocationCount();
   std::size_t i = 0;
   for (auto _ : state) {
@@ -42,6 +44,7 @@ void RunCounted(benchmark::State& state, Work work) {
     benchmark::ClobberMemory();
   }
   const std::uint64_t allocations = bench::AllocationCount() - before;
+  bench::TraceAllocations(false);
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
   if (kit::LastError() != kit::KitError::None) {

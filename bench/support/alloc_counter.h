@@ -8,4 +8,8 @@ namespace bench {
 
 std::uint64_t AllocationCount();
 
+// While on, and BENCH_ALLOC_BACKTRACE is set in the environment, every counted allocation
+// writes its call stack to standard error: to find what allocates in a timed loop.
+void TraceAllocations(bool on);
+
 }  // namespace bench

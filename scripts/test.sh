@@ -102,9 +102,9 @@ fuzz() {
   # New inputs go to a scratch corpus; the committed seeds stay as they are.
   rm -rf "$dir/corpus" "$dir/artifacts"
   mkdir -p "$dir/corpus" "$dir/artifacts"
-  LD_PRELOAD=$(keep_libraries "$dir") tests/support/with-xvfb.sh "$dir/fuzz/kit_fuzz" -runs="$fuzz_runs" -seed="$fuzz_seed" \
-    -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$dir/artifacts/" \
-    "$dir/corpus" fuzz/corpus 2>"$dir/fuzz.log"
+  LD_PRELOAD=$(keep_libraries "$dir") tests/support/with-xvfb.sh "$dir/fuzz/kit_fuzz" \
+    -runs="$fuzz_runs" -seed="$fuzz_seed" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
+    -artifact_prefix="$dir/artifacts/" "$dir/corpus" fuzz/corpus 2>"$dir/fuzz.log"
   local status=$?
   grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::average_exec_per_sec|Done )' \
     "$dir/fuzz.log"
@@ -112,6 +112,7 @@ fuzz() {
     tail -n 80 "$dir/fuzz.log"
     echo "fuzzer failed (status $status); the input is in $dir/artifacts/:"
     ls "$dir/artifacts/"
+    echo "replay it call by call: KIT_FUZZ_TRACE=1 tests/support/with-xvfb.sh $dir/fuzz/kit_fuzz FILE"
     return 1
   fi
 }

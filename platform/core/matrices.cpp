@@ -6,19 +6,14 @@
 namespace kit {
 namespace {
 
-Mat4 Rotation(int axis, double degrees) {
+struct SinCos {
+  float s, c;
+};
+
+SinCos SinCosDegrees(double degrees) {
   // Reduced in double first, so 90° gives exact zeros and large angles keep their digits.
   const double radians = std::fmod(degrees, 360.0) * (std::numbers::pi / 180.0);
-  const float c = static_cast<float>(std::cos(radians));
-  const float s = static_cast<float>(std::sin(radians));
-  const int a = (axis + 1) % 3;  // the plane turned: a towards b
-  const int b = (axis + 2) % 3;
-  Mat4 r = Identity();
-  r.At(a, a) = c;
-  r.At(a, b) = -s;
-  r.At(b, a) = s;
-  r.At(b, b) = c;
-  return r;
+  return {static_cast<float>(std::sin(radians)), static_cast<float>(std::cos(radians))};
 }
 
 Vec3 Scale(Vec3 v, float k) { return {v.x * k, v.y * k, v.z * k}; }
@@ -97,8 +92,24 @@ Mat4 LookAlongLeftHanded(Vec3 eye, Vec3 forward, Vec3 up) {
 }
 
 Mat4 ObjectMatrix(Vec3 position, Vec3 anglesDegrees, float scale) {
-  Mat4 r = Multiply(Rotation(2, anglesDegrees.z),
-                    Multiply(Rotation(1, anglesDegrees.y), Rotation(0, anglesDegrees.x)));
+  // Rz · Ry · Rx written out: the renderer builds one per changed object every frame, and
+  // two general 4×4 products cost several times this. The terms are those the products
+  // would form, in the same order, so the result is the same to the last bit (zeros' signs
+  // aside).
+  const auto [sx, cx] = SinCosDegrees(anglesDegrees.x);
+  const auto [sy, cy] = SinCosDegrees(anglesDegrees.y);
+  const auto [sz, cz] = SinCosDegrees(anglesDegrees.z);
+  const float p01 = sy * sx, p02 = sy * cx;  // Ry · Rx, first row; its second is (0, cx, −sx)
+  Mat4 r = Identity();
+  r.At(0, 0) = cz * cy;
+  r.At(0, 1) = cz * p01 + -sz * cx;
+  r.At(0, 2) = cz * p02 + -sz * -sx;
+  r.At(1, 0) = sz * cy;
+  r.At(1, 1) = sz * p01 + cz * cx;
+  r.At(1, 2) = sz * p02 + cz * -sx;
+  r.At(2, 0) = -sy;
+  r.At(2, 1) = cy * sx;
+  r.At(2, 2) = cy * cx;
   for (int row = 0; row < 3; ++row) {
     for (int column = 0; column < 3; ++column) r.At(row, column) *= scale;
   }

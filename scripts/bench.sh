@@ -6,9 +6,12 @@
 #
 # Usage: scripts/bench.sh
 #   KIT_BUILD_DIR  build folder (default build)
-#   BENCH_ROUNDS   throughput rounds, each load and renderer once per round, interleaved
-#                  so both meet the same machine (default 3); the table takes the median
-#   BENCH_FRAMES   timed frames per throughput run at 1× (default 1000; fewer at higher loads)
+#   BENCH_ROUNDS   throughput rounds (default 5): each round runs every load once on each
+#                  renderer, the two back to back (which goes first alternates), so a pair
+#                  meets the same machine; the ratio is the median of the rounds' ratios
+#   BENCH_FRAMES   timed frames per throughput run at 1× (default 600; fewer at higher loads)
+#   BENCH_PACING_RUNS  runs of scripts/pacing.sh (default 3); the table takes each figure's
+#                  median, the report of the last run is printed below it
 # Runs on a private Xvfb with openbox. A busy machine moves the figures: run it idle.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,8 +25,9 @@ if [ "${1:-}" != "--inside" ]; then
   exec tests/support/with-xvfb.sh --wm bash scripts/bench.sh --inside
 fi
 
-rounds=${BENCH_ROUNDS:-3}
-frames1=${BENCH_FRAMES:-1000}
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+rounds=${BENCH_ROUNDS:-5}
+frames1=${BENCH_FRAMES:-600}
 loads=(1 4 10)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -49,15 +53,17 @@ csv_field() {
 for round in $(seq 1 "$rounds"); do
   for load in "${loads[@]}"; do
     frames=$(( frames1 / load > 100 ? frames1 / load : 100 ))
-    for renderer in floor kit; do
+    order=(floor kit)
+    [ $((round % 2)) = 0 ] && order=(kit floor)
+    for renderer in "${order[@]}"; do
       note "throughput round $round load ${load}x $renderer"
       if [ "$renderer" = floor ]; then
         exe="$build/bench/floor/floor"
       else
         exe="$build/bench/throughput/throughput"
       fi
-      "$exe" --load "$load" --frames "$frames" --warmup 30 | grep '^renderer=' >>"$tmp/runs.txt" ||
-        note "$renderer at ${load}x failed"
+      "$exe" --load "$load" --frames "$frames" --warmup 30 | grep '^renderer=' |
+        sed "s/^/round=$round /" >>"$tmp/runs.txt" || note "$renderer at ${load}x failed"
     done
   done
 done
@@ -68,12 +74,27 @@ value() {
     f["renderer"] == r && f["load"] == l { print f["median_ms"], f[key] }' "$tmp/runs.txt" |
     sort -n | awk '{ v[NR] = $2 } END { if (NR) print v[int((NR + 1) / 2)]; else print "-" }'
 }
+# ratio LOAD: the median over the rounds of kit ÷ floor median frame time.
+ratio() {
+  awk -v l="$1" '
+    { delete f; for (i = 1; i <= NF; i++) { split($i, kv, "="); f[kv[1]] = kv[2] } }
+    f["load"] == l { m[f["round"] " " f["renderer"]] = f["median_ms"]; rounds[f["round"]] = 1 }
+    END { for (r in rounds) if (m[r " floor"] > 0 && m[r " kit"] != "") print m[r " kit"] / m[r " floor"] }' \
+    "$tmp/runs.txt" | sort -g | awk '{ v[NR] = $1 } END { if (NR) printf "%.3f\n", v[int((NR + 1) / 2)]; else print "-" }'
+}
 
 # ---- pacing ----
-note "pacing (about 40 s)"
-bash scripts/pacing.sh --inside --summary "$tmp/pacing.env" >"$tmp/pacing.txt"
-# shellcheck disable=SC1091
-. "$tmp/pacing.env"
+pacing_runs=${BENCH_PACING_RUNS:-3}
+for run in $(seq 1 "$pacing_runs"); do
+  note "pacing run $run of $pacing_runs (about 45 s)"
+  bash scripts/pacing.sh --inside --summary "$tmp/pacing.$run.env" >"$tmp/pacing.txt"
+done
+# Each figure's median over the runs ("hung" sorts above every number).
+for key in $(sed 's/=.*//' "$tmp/pacing.1.env"); do
+  median=$(cat "$tmp"/pacing.*.env | sed -n "s/^$key=//p" | sort -g |
+    awk '{ v[NR] = $0 } END { print v[int((NR + 1) / 2)] }')
+  printf -v "$key" '%s' "$median"
+done
 
 # ---- the table ----
 verdict() { awk -v v="$1" -v t="$2" -v op="$3" 'BEGIN {
@@ -93,7 +114,8 @@ cube_p99=$(csv_field "$tmp/step.csv" BM_CubeStepLatency p99_us)
 
 echo
 echo "Machine: $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n1);" \
-  "OpenGL on llvmpipe (LP_NUM_THREADS=${LP_NUM_THREADS:-unset: one per core})"
+  "OpenGL on llvmpipe (LP_NUM_THREADS=${LP_NUM_THREADS:-unset: one per core});" \
+  "load average $load_before at the start, $(cut -d' ' -f1-3 /proc/loadavg) at the end"
 echo
 echo "| figure | measured | target | met |"
 echo "|---|---|---|---|"
@@ -101,17 +123,21 @@ printf "| hand-over of one frame (64 ShowSprite, 416 PlaceObject, 416 SetObjectA
   "$handover_us" "$(verdict "$handover_us" 20 le)"
 printf "| operator new per frame: hand-over / frame-rate print / whole frame with PresentFrame | %s / %s / %s | 0 | %s |\n" \
   "$handover_allocs" "$print_allocs" "$present_allocs" \
-  "$(verdict "$(awk -v a="$handover_allocs" -v b="$present_allocs" 'BEGIN { print a + b }')" 0 le)"
+  "$(verdict "$(awk -v a="$handover_allocs" -v b="$print_allocs" -v c="$present_allocs" \
+    'BEGIN { print a + b + c }')" 0 le)"
 for load in "${loads[@]}"; do
   k=$(value kit "$load" median_ms); f=$(value floor "$load" median_ms)
-  ratio=$(awk -v k="$k" -v f="$f" 'BEGIN { if (f + 0 > 0) printf "%.3f", k / f; else print "-" }')
-  printf "| median frame time at %s×, kit / floor (uncapped, median of %s rounds) | %s / %s ms = %s | ≤ 1.10 | %s |\n" \
-    "$load" "$rounds" "$k" "$f" "$ratio" "$(verdict "$ratio" 1.10 le)"
+  r=$(ratio "$load")
+  printf "| median frame time at %s×, kit / floor (uncapped; medians of %s rounds; ratio of paired runs) | %s / %s ms, ratio %s | ≤ 1.10 | %s |\n" \
+    "$load" "$rounds" "$k" "$f" "$r" "$(verdict "$r" 1.10 le)"
 done
-printf "| frames shown in 10 s (display test, Xvfb) | %s | 600 ± 1 | %s |\n" \
+printf "| frames shown in 10 s (display test, Xvfb; medians of %s runs from here on) | %s | 600 ± 1 | %s |\n" \
+  "$pacing_runs" \
   "$pacing_frames" "$(verdict "$pacing_frames" 600 near)"
 printf "| p99 distance of a frame interval from its 16/17 ms slot | %s ms | ≤ 0.5 ms | %s |\n" \
   "$pacing_p99_slot_ms" "$(verdict "$pacing_p99_slot_ms" 0.5 le)"
+printf "| the same at the swap call (the pace alone, before the rasteriser finishes) | %s ms | — | — |\n" \
+  "$pacing_release_p99_slot_ms"
 drift_abs=$(awk -v d="$pacing_drift_ms" 'BEGIN { print d < 0 ? -d : d }')
 printf "| drift over 10 s | %s ms | ≤ 1 ms | %s |\n" "$pacing_drift_ms" "$(verdict "$drift_abs" 1 le)"
 printf "| CPU, window shown: display test / floor paced at 60 | %s %% / %s %% = %s | ≤ 1.2 | %s |\n" \

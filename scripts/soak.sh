@@ -22,14 +22,17 @@ if [ "${1:-}" = --inside ]; then
   e2e_use_build "$build"
   e2e_start "$build/tests/soak/display-test-soak"
   e2e_wait_window
-  printf 'second\trss_kib\tfps\tgl_errors\n' >"$out"
+  # The host's load beside each sample: on a shared machine a dip in the reading may be the
+  # rasteriser (llvmpipe, one thread per core) waiting for cores, not the kit.
+  printf 'second\trss_kib\tfps\tgl_errors\tload1\n' >"$out"
   start=$SECONDS
   for ((s = 1; s <= seconds; s++)); do
     while [ $((SECONDS - start)) -lt "$s" ]; do sleep 0.05; done
     rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$E2E_PID/status" 2>/dev/null) ||
       e2e_fail "display-test-soak ended after ${s}s"
     read -r _ fps gl <<<"$(tail -n 1 "$E2E_TMP/stdout")"
-    printf '%d\t%s\t%s\t%s\n' "$s" "$rss" "${fps#fps=}" "${gl#gl_errors=}" >>"$out"
+    read -r load _ </proc/loadavg
+    printf '%d\t%s\t%s\t%s\t%s\n' "$s" "$rss" "${fps#fps=}" "${gl#gl_errors=}" "$load" >>"$out"
   done
   # The probe's own seconds: which reading belongs to which second of the program's life.
   cp "$E2E_TMP/stdout" "$out.readings"
@@ -57,12 +60,13 @@ echo "soak: ${seconds}s of display-test-soak under Xvfb; samples in $out"
 tests/support/with-xvfb.sh bash "$PWD/scripts/soak.sh" --inside "$build" "$seconds" "$out" ||
   { echo "soak: FAILED (the run itself)"; exit 1; }
 
-awk -F'\t' -v readings="$out.readings" '
+awk -F'\t' -v readings="$out.readings" -v cores="$(nproc)" '
   NR == 1 { next }
   { last = $1 }
   $1 == 60 { settled = $2 }
   $1 >= 60 && $2 > peak { peak = $2 }
   $4 > gl { gl = $4 }
+  $5 > load { load = $5 }
   END {
     while ((getline line < readings) > 0) {
       split(line, f, /[ =]/)
@@ -73,7 +77,7 @@ awk -F'\t' -v readings="$out.readings" '
     growth = peak - settled
     printf "resident memory: %d KiB at 60 s, at most %d KiB after, growth %d KiB (target < 1024)\n", settled, peak, growth
     printf "frame-rate readings: %d, first full one (start-up frames) %s; outside 59..60 from 3 s on: %d%s\n", n, first, bad, odd
-    printf "GL errors: %d\n", gl
+    printf "GL errors: %d; highest host load (1 min) %.2f on %d cores\n", gl, load, cores
     ok = growth < 1024 && bad == 0 && gl == 0 && last > 0
     print ok ? "soak: PASSED" : "soak: FAILED"
     exit ok ? 0 : 1

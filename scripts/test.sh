@@ -32,8 +32,11 @@ fuzz_runs=${KIT_FUZZ_RUNS:-2000}
 fuzz_seed=${KIT_FUZZ_SEED:-1}
 supp=$root/tests/sanitizers
 
-# Sanitizer reports are fatal and name the suppressions they honour.
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_string_checks=1:check_initialization_order=1:detect_stack_use_after_return=0"
+# Sanitizer reports are fatal and name the suppressions they honour. intercept_tls_get_addr=0:
+# clang 14's LeakSanitizer records a bogus dynamic-TLS range for Mesa's driver on this glibc
+# and then crashes scanning it ("Tracer caught signal 11", about one run in ten); the kit's
+# own thread-locals are static TLS, which is still scanned.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_string_checks=1:check_initialization_order=1:detect_stack_use_after_return=0:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp"
 export TSAN_OPTIONS="halt_on_error=0:exitcode=66:second_deadlock_stack=1:suppressions=$supp/tsan.supp"

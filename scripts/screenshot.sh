@@ -26,6 +26,9 @@ e2e_start "$E2E_BUILD/demo/display-test"
 e2e_wait_window
 shot=$E2E_TMP/shot.png
 wait_for_frame_rate_text "$shot"
+# The first reading covers the start-up's first frames; the next one shows the steady rate.
+sleep 1.5
+e2e_screenshot "$E2E_WID" "$shot"
 mkdir -p "$(dirname "$out")"
 cp "$shot" "$out"
 e2e_close "$E2E_WID"

@@ -1,5 +1,6 @@
-// The seam to the platform: window, events, clock, back buffer and textures. Only the files
-// of one backend folder (sdl_gl/) implement it; the rest of the kit is plain C++.
+// The seam to the platform: window, events, clock, back buffer and textures. sdl/ (window,
+// events, swap, counter) and gl/ (back buffer, textures) implement it, with system/ below
+// them for what differs between systems; the rest of the kit is plain C++.
 //
 // Pictures cross this seam as 0xAARRGGBB pixels with row 0 at the top, the way the kit's
 // operations count rows. All of it runs on the main thread.
@@ -7,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/kit_diagnostics.h"  // WindowGeometry
+#include "platform/kit_diagnostics.h"  // WindowGeometry, TestKey
 
 namespace kit::backend {
 
@@ -28,8 +29,21 @@ void SetTitleCp932(const char* bytes);
 void SetClientSize(int width, int height);
 // Outer (frame included) top-left corner to (x, y). The frame's size is known only once a
 // window manager has framed the window, so PumpEvents places it again when that changes.
-void PlaceOuter(int x, int y);
+// False (nothing moved) for a position the window system cannot hold.
+bool PlaceOuter(int x, int y);
+// Asks the driver for this swap interval (0: no wait for the retrace).
 void SetSwapInterval(int interval);
+struct SwapIntervalState {
+  int asked = 0;         // the last interval asked for
+  bool granted = false;  // the driver took it
+  int reported = 0;      // what the driver says the interval is now
+};
+SwapIntervalState ReadSwapInterval();
+// The usable part (without panels) of the screen the window is on; all 0 without a window.
+struct ScreenArea {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+ScreenArea UsableScreenArea();
 // False while minimised or hidden: nothing can be seen, so nothing is drawn. A window opened
 // hidden on purpose (WindowOptions::hidden) counts as visible, since its frames are wanted.
 bool WindowVisible();
@@ -39,10 +53,20 @@ bool EndRequested();
 
 kit::WindowGeometry ReadWindowGeometry();
 
+// Test seam: what a user would do, delivered as the window layer would deliver it.
+void InjectKey(kit::TestKey key);
+// The window's close request alone (close box, Alt+F4, the window menu), with no quit event.
+void InjectCloseRequest();
+// The whole program told to quit (what SDL sends once the last window is closed).
+void InjectQuit();
+void MinimiseWindow(bool minimised);
+
 // ---- Clock ----
 std::int64_t NowNs();  // monotonic, high resolution
 // Sleeps about `ns`; a signal may end it early, so callers check the clock again.
 void SleepNs(std::int64_t ns);
+// How much of a wait must be spun rather than slept, for this system's sleep overshoot.
+std::int64_t SpinMarginNs();
 
 // ---- Back buffer ----
 // The back buffer stays bound as the draw target outside ShowBackBuffer, so every renderer
@@ -53,7 +77,8 @@ void SleepNs(std::int64_t ns);
 // (Re)creates the offscreen colour+depth buffer at this size, cleared to opaque black.
 // False (the old buffer kept) when the GL cannot make one that large.
 bool ResizeBackBuffer(int width, int height);
-// Binds the back buffer for drawing and sets the viewport to it.
+// Binds the back buffer for drawing and sets the viewport to it, first writing the dots
+// queued by WritePixel.
 void BindBackBuffer();
 // Clears depth, and colour too (opaque, the colour's alpha ignored) when `clearColour` is set.
 void ClearBackBuffer(bool clearColour, std::uint32_t colour);

@@ -1,5 +1,5 @@
-// The seam to the platform's drawing: sprite batches, meshes and glyphs. Implemented in the
-// backend folder (sdl_gl/) beside backend.h. Every call here draws into the bound back
+// The seam to the platform's drawing: sprite batches, meshes and glyphs. Implemented in pure
+// OpenGL (gl/), the same on every system. Every call here draws into the bound back
 // buffer at once; the kit's modules gather their values first, so a frame costs a handful of
 // uploads and draws however many kit calls came before it.
 #pragma once
@@ -71,7 +71,7 @@ struct TextStyle {
 // Width of one character cell at this cell height; glyphs are rendered on first use.
 int TextCellWidth(int cellHeight);
 // Draws the characters in one row of cells, the first cell's top-left corner at (x, y).
-void DrawText(std::string_view text, long long x, long long y, const TextStyle& style,
+void DrawTextRow(std::string_view text, long long x, long long y, const TextStyle& style,
               int bufferWidth, int bufferHeight);
 
 }  // namespace kit::backend

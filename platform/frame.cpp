@@ -18,9 +18,6 @@
 
 namespace {
 
-// The last stretch of a wait is spun, not slept: a sleep may overshoot by up to ~0.1 ms on
-// Linux (timer slack, wake-up latency), which would add up to 6 ms over 60 frames.
-constexpr std::int64_t SpinNs = 300'000;
 // Events are pumped at least this often while waiting, so Escape and the close box are
 // answered at once and the window manager sees a live window.
 constexpr std::int64_t MaxSleepNs = 4'000'000;
@@ -47,10 +44,11 @@ struct {
 std::int64_t Now() { return state.clock.now(); }
 
 // Waits until `deadline`, in slices that keep the events flowing, sleeping all but the last
-// SpinNs when `precise` (a frame will be shown) and all of it otherwise. False when the
-// program is told to end meanwhile.
+// stretch the system's sleep may overshoot when `precise` (a frame will be shown) and all of
+// it otherwise. False when the program is told to end meanwhile.
 bool WaitUntil(std::int64_t deadline, bool precise) {
-  const std::int64_t spin = precise ? SpinNs : 0;
+  // The last stretch is spun, not slept: overshoot of every sleep would add up over a second.
+  const std::int64_t spin = precise ? kit::backend::SpinMarginNs() : 0;
   for (;;) {
     if (kit::PumpWindowEvents()) return false;
     const std::int64_t left = deadline - Now();

@@ -11,7 +11,7 @@
 
 #include "platform/backend.h"
 #include "platform/core/errors.h"
-#include "platform/core/numbers.h"
+#include "platform/core/handle_table.h"
 #include "platform/internal.h"
 #include "platform/kit.h"
 #include "platform/kit_diagnostics.h"

@@ -53,4 +53,19 @@ void UseFrameClock(FrameClock clock);
 // GL draw calls the kit's drawing has issued since start-up: tests read the batching from it.
 long long DrawCallCount();
 
+// ---- Test seam: a user's or the system's action, as the kit's window layer would receive
+// it, so one suite drives the kit on every system. Each takes effect at the next event pump
+// (KeepRunning, PresentFrame).
+enum class TestKey { Escape, Space, Q, F4, Return };
+void InjectKey(TestKey key);
+// The window's close request alone (close box, Alt+F4, the window menu), no quit event.
+void InjectCloseRequest();
+// The program told to quit as a whole (no window event).
+void InjectQuit();
+// Minimises the window, or restores it.
+void MinimiseWindow(bool minimised);
+// An end signal as the system delivers it (POSIX: raised on the calling thread).
+enum class EndSignal { Terminate, Interrupt };
+void InjectEndSignal(EndSignal signal);
+
 }  // namespace kit

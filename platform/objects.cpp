@@ -17,7 +17,7 @@
 #include "platform/backend_draw.h"
 #include "platform/core/colour.h"
 #include "platform/core/matrices.h"
-#include "platform/core/numbers.h"
+#include "platform/core/handle_table.h"
 #include "platform/internal.h"
 #include "platform/kit.h"
 

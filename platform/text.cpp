@@ -63,7 +63,7 @@ void PrintReal(float value) {
   // rasteriser busy. The print position moves on all the same.
   if (width > 0 && height > 0 && state.fontHeight > 0 && backend::WindowVisible()) {
     backend::BindBackBuffer();
-    backend::DrawText(text, state.x, state.y,
+    backend::DrawTextRow(text, state.x, state.y,
                       {state.fontHeight, state.foreground, state.background, state.opaque}, width,
                       height);
   }

@@ -13,6 +13,7 @@
 #include "platform/kit.h"
 #include "platform/kit_diagnostics.h"
 #include "platform/kit_runtime.h"
+#include "platform/system/end_signals.h"
 
 namespace {
 
@@ -20,9 +21,6 @@ constexpr int StartWidth = 640;
 constexpr int StartHeight = 480;
 // Larger than any screen; past it a back buffer costs hundreds of megabytes for nothing.
 constexpr int MaxDisplaySide = 8192;
-// X11 positions are 16-bit.
-constexpr int MinPosition = -32768;
-constexpr int MaxPosition = 32767;
 
 struct {
   bool started = false;
@@ -67,11 +65,7 @@ void SetDisplay(int width, int height, int depth, int vsync) {
 }
 
 void PlaceWindow(int x, int y) {
-  if (x < MinPosition || x > MaxPosition || y < MinPosition || y > MaxPosition) {
-    kit::Fail(kit::KitError::ValueOutOfRange);
-    return;
-  }
-  kit::backend::PlaceOuter(x, y);
+  if (!kit::backend::PlaceOuter(x, y)) kit::Fail(kit::KitError::ValueOutOfRange);
 }
 
 void SetCaption(const char* text) {
@@ -128,6 +122,15 @@ bool EndRequested() { return backend::EndRequested(); }
 bool PumpWindowEvents() { return backend::PumpEvents(); }
 
 WindowGeometry ReadWindowGeometry() { return backend::ReadWindowGeometry(); }
+
+void InjectKey(TestKey key) { backend::InjectKey(key); }
+void InjectCloseRequest() { backend::InjectCloseRequest(); }
+void InjectQuit() { backend::InjectQuit(); }
+void MinimiseWindow(bool minimised) { backend::MinimiseWindow(minimised); }
+void InjectEndSignal(EndSignal signal) {
+  system::RaiseEndSignal(signal == EndSignal::Interrupt ? system::EndSignal::Interrupt
+                                                        : system::EndSignal::Terminate);
+}
 int GlErrorCount() { return backend::GlErrorCount(); }
 
 }  // namespace kit

@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "platform/core/clock.h"
+#include "platform/core/time_units.h"
 
 namespace kit {
 

@@ -5,7 +5,7 @@
 // on-time frames always advance the deadline by exactly one second.
 #include "platform/core/frame_pacing.h"
 
-#include "platform/core/clock.h"
+#include "platform/core/time_units.h"
 
 namespace kit {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/clock.h"
+#include "platform/core/time_units.h"
 #include "platform/core/fps_counter.h"
 
 namespace {

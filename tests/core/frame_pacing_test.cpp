@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/core/clock.h"
+#include "platform/core/time_units.h"
 #include "platform/core/frame_pacing.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/numbers.h"
+#include "platform/core/handle_table.h"
 #include "platform/kit_diagnostics.h"
 
 // Every allocation of this executable is weighed, so a test can see what a table costs.

@@ -12,14 +12,14 @@
 
 #include <cstdlib>
 
-#include "platform/sdl_gl/x11_guard.h"
+#include "platform/system/window_system.h"
 
 namespace {
 
-using kit::backend::InstallX11Guard;
-using kit::backend::PrepareX11WindowDestroy;
-using kit::backend::SettleX11Errors;
-using kit::backend::WindowDestroyedFromOutside;
+using kit::system::GuardWindow;
+using kit::system::PrepareWindowDestroy;
+using kit::system::SettleWindowErrors;
+using kit::system::WindowDestroyedFromOutside;
 
 constexpr Uint32 HangGuardMs = 20'000;
 
@@ -35,7 +35,7 @@ Guarded OpenGuardedWindow(Uint32 flags) {
   Guarded g;
   g.window = SDL_CreateWindow("guard", 0, 0, 64, 64, flags);
   if (g.window == nullptr) _exit(11);
-  InstallX11Guard(g.window);
+  GuardWindow(g.window);
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(g.window, &info)) _exit(12);
@@ -60,9 +60,9 @@ void KillOwner(Display* d, Window w) { XKillClient(d, w); }
 // and none may wait for ever.
 [[noreturn]] void EndLikeTheKit(Guarded& g) {
   SDL_SetWindowTitle(g.window, "after");
-  PrepareX11WindowDestroy();
+  PrepareWindowDestroy();
   SDL_DestroyWindow(g.window);
-  SettleX11Errors();
+  SettleWindowErrors();
   SDL_Quit();
   _exit(WindowDestroyedFromOutside() ? 0 : 3);
 }

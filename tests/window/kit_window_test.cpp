@@ -1,11 +1,9 @@
 // The kit's window, back buffer, images and frame presentation, driven directly on a private
 // Xvfb: each test starts the kit with a hidden window and a GL debug context, and ends by
 // checking that no GL error was raised.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,7 +13,7 @@
 #include "platform/kit.h"
 #include "platform/kit_diagnostics.h"
 #include "platform/kit_runtime.h"
-#include "platform/sdl_gl/gl.h"
+#include "platform/gl/gl.h"
 
 namespace {
 
@@ -381,29 +379,12 @@ TEST_F(KitWindow, ToldToEndWhileWaitingPresentFrameReturnsAtOnce) {
     const char* name;
     std::function<void()> tell;
   };
-  const auto pushKey = [](SDL_Keycode key) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = key;
-    SDL_PushEvent(&event);
-  };
   const Ending endings[] = {
-      {"SIGTERM", [] { std::raise(SIGTERM); }},
-      {"SIGINT", [] { std::raise(SIGINT); }},
-      {"Escape", [&] { pushKey(SDLK_ESCAPE); }},
-      {"SDL_QUIT",
-       [] {
-         SDL_Event event{};
-         event.type = SDL_QUIT;
-         SDL_PushEvent(&event);
-       }},
-      {"close box",
-       [] {
-         SDL_Event event{};
-         event.type = SDL_WINDOWEVENT;
-         event.window.event = SDL_WINDOWEVENT_CLOSE;
-         SDL_PushEvent(&event);
-       }},
+      {"SIGTERM", [] { kit::InjectEndSignal(kit::EndSignal::Terminate); }},
+      {"SIGINT", [] { kit::InjectEndSignal(kit::EndSignal::Interrupt); }},
+      {"Escape", [] { kit::InjectKey(kit::TestKey::Escape); }},
+      {"quit", [] { kit::InjectQuit(); }},
+      {"close box", [] { kit::InjectCloseRequest(); }},
   };
   for (const Ending& ending : endings) {
     SCOPED_TRACE(ending.name);
@@ -435,12 +416,10 @@ TEST_F(KitWindow, ToldToEndWhileWaitingPresentFrameReturnsAtOnce) {
 }
 
 TEST_F(KitWindow, OtherKeysDoNotEndTheProgram) {
-  for (SDL_Keycode key : {SDLK_SPACE, SDLK_q, SDLK_F4, SDLK_RETURN}) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = key;
-    SDL_PushEvent(&event);
-    EXPECT_TRUE(KeepRunning()) << SDL_GetKeyName(key);
+  using kit::TestKey;
+  for (TestKey key : {TestKey::Space, TestKey::Q, TestKey::F4, TestKey::Return}) {
+    kit::InjectKey(key);
+    EXPECT_TRUE(KeepRunning()) << static_cast<int>(key);
   }
 }
 

@@ -1,12 +1,10 @@
 // The kit's window under a window manager (openbox on a private Xvfb): a minimised window is
 // neither drawn nor shown while PresentFrame keeps its pace, and frames show again once the
-// window is back. xdotool minimises and restores it as a user's clicks would.
+// window is back. The kit's test seam minimises and restores it through its window layer, as
+// the manager does at a user's click.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <string>
 
 #include "platform/kit.h"
 #include "platform/kit_diagnostics.h"
@@ -16,17 +14,6 @@ namespace {
 
 // Hang guard for what the window manager does in its own time.
 constexpr int GuardFrames = 2'000;
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-    pclose(pipe);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
-}
 
 // One PresentFrame at a time until `done`, or false after GuardFrames (~30 s at the cap).
 template <typename Done>
@@ -43,14 +30,11 @@ TEST(KitWindowUnderAWindowManager, MinimisedFramesAreNotShownButStillPaced) {
   options.glDebug = true;
   ASSERT_TRUE(kit::StartUp(options));
   SetFrameRateCap(60);
-  const std::string window = Shell("xdotool search --sync --onlyvisible --pid " +
-                                   std::to_string(getpid()) + " | head -n 1");
-  ASSERT_FALSE(window.empty());
   PresentFrame();
   PresentFrame();
   ASSERT_EQ(kit::FramesShown(), 1);
 
-  Shell("xdotool windowminimize --sync " + window);
+  kit::MinimiseWindow(true);
   long long shown = kit::FramesShown();
   int unshownInARow = 0;
   ASSERT_TRUE(PresentUntil([&] {
@@ -69,7 +53,7 @@ TEST(KitWindowUnderAWindowManager, MinimisedFramesAreNotShownButStillPaced) {
   EXPECT_EQ(kit::FramesShown(), shown);
   kit::UseFrameClock({});
 
-  Shell("xdotool windowactivate --sync " + window);
+  kit::MinimiseWindow(false);
   EXPECT_TRUE(PresentUntil([&] { return kit::FramesShown() > shown; }))
       << "frames were not shown again after restoring";
   EXPECT_TRUE(KeepRunning());

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/sdl_gl/backend_internal.h"
-#include "platform/sdl_gl/gl.h"
-#include "platform/sdl_gl/gl_util.h"
+#include "platform/gl/window_surface.h"
+#include "platform/gl/gl.h"
+#include "platform/gl/gl_util.h"
 
 namespace kit::backend {
 namespace {

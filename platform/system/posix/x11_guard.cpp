@@ -1,7 +1,13 @@
-// The kit's Xlib error handlers (see x11_guard.h). Depends on SDL (for the window's X11 ids
-// and its raw events) and Xlib. Limits: guards one window on one display, SDL's own; errors
-// about other resources go to the handler that was there before (SDL's, then Xlib's).
-#include "platform/sdl_gl/x11_guard.h"
+// The kit's Xlib error handlers. Without them a window destroyed by another client
+// (XDestroyWindow, e.g. `xdotool windowclose`) makes the next request on it a BadWindow
+// error, and Xlib's default handler prints a page and exits; a lost server connection does
+// the same through the I/O error handler. With them the first counts as the window being
+// closed, and the second ends the process at once with status 1 and one line on stderr.
+//
+// Depends on SDL (for the window's X11 ids and its raw events) and Xlib. Limits: guards one
+// window on one display, SDL's own; errors about other resources go to the handler that was
+// there before (SDL's, then Xlib's).
+#include "platform/system/window_system.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -11,7 +17,7 @@
 #include <atomic>
 #include <cstdio>
 
-namespace kit::backend {
+namespace kit::system {
 namespace {
 
 struct GuardState {
@@ -67,7 +73,7 @@ int FilterEvents(void* data, SDL_Event* event) {
 
 }  // namespace
 
-void InstallX11Guard(SDL_Window* window) {
+void GuardWindow(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) ||
@@ -96,7 +102,10 @@ void InstallX11Guard(SDL_Window* window) {
 
 bool WindowDestroyedFromOutside() { return state.destroyed.load(); }
 
-void PrepareX11WindowDestroy() {
+// SDL hides a window it believes shown before destroying it, and waits for the UnmapNotify;
+// for a window destroyed from outside whose UnmapNotify SDL has not taken in yet, that wait
+// never ends, so the guard queues one for it.
+void PrepareWindowDestroy() {
   if (!state.destroyed.load() || state.sdlWindow == nullptr ||
       (SDL_GetWindowFlags(state.sdlWindow) & SDL_WINDOW_SHOWN) == 0)
     return;
@@ -108,8 +117,10 @@ void PrepareX11WindowDestroy() {
   XPutBackEvent(state.display, &unmap);
 }
 
-void SettleX11Errors() {
+// SDL puts Xlib's default (fatal) handler back before it closes its display, so an error from
+// destroying a window that was already gone would otherwise kill the process.
+void SettleWindowErrors() {
   if (state.display != nullptr && state.window != 0) XSync(state.display, False);
 }
 
-}  // namespace kit::backend
+}  // namespace kit::system

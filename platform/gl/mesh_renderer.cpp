@@ -6,8 +6,8 @@
 
 #include "platform/backend_draw.h"
 #include "platform/core/matrices.h"
-#include "platform/sdl_gl/gl_util.h"
-#include "platform/sdl_gl/renderers.h"
+#include "platform/gl/gl_util.h"
+#include "platform/gl/renderers.h"
 
 namespace kit::backend {
 namespace {

@@ -1,14 +1,15 @@
-// What the backend's own files ask of one another (beyond gl_util.h).
+// Where the OpenGL side meets the window layer (sdl/): what the back buffer needs of the
+// window, and what the window must let the back buffer do before its GL context goes.
 #pragma once
 
 namespace kit::backend {
 
-// ---- window.cpp ----
+// ---- sdl/window.cpp ----
 // The window's drawable size in pixels (0×0 without a window).
 void DrawableSize(int& width, int& height);
 void SwapWindow();
 
-// ---- back_buffer.cpp ----
+// ---- gl/back_buffer.cpp ----
 // Deletes the back buffer's GL objects; the window calls it before the GL context goes.
 void ReleaseBackBuffer();
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/backend_draw.h"
-#include "platform/sdl_gl/renderers.h"
+#include "platform/gl/renderers.h"
 
 namespace kit::backend {
 namespace {

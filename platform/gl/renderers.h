@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/backend_draw.h"
-#include "platform/sdl_gl/gl.h"
+#include "platform/gl/gl.h"
 
 namespace kit::backend {
 

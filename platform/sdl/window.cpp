@@ -1,41 +1,27 @@
-// The SDL side of the backend: the window and its GL 3.3 core context, events, the clock and
-// the end signals.
+// The window through SDL: the window and its GL 3.3 core context, its events, title, size
+// and place, and the swap. The same on every system; what differs (the driver to ask for,
+// the end signals, the guard against the window going away) comes from system/.
 //
-// Depends on SDL2 (video), libepoxy, the X11 guard (x11_guard.h) and the back buffer
-// (back_buffer.cpp). Limits: one window per process; after CloseWindow it can be opened anew.
-//
-// SDL 2.26 falls back to its offscreen driver when no display can be opened, and a program
-// then runs unseen, for ever, at full speed. So unless the user has picked a driver
-// (SDL_VIDEODRIVER), only the real one is asked for, and without a display the window fails
-// to open and says so.
+// Depends on SDL2 (video), libepoxy, system/ and the back buffer (gl/back_buffer.cpp).
+// Limits: one window per process; after CloseWindow it can be opened anew.
 #include <SDL.h>
-#include <time.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/sdl_gl/backend_internal.h"
-#include "platform/sdl_gl/gl.h"
-#include "platform/sdl_gl/gl_util.h"
-#include "platform/sdl_gl/text_encoding.h"
-#include "platform/sdl_gl/x11_guard.h"
+#include "platform/core/title_text.h"
+#include "platform/gl/gl.h"
+#include "platform/gl/gl_util.h"
+#include "platform/gl/window_surface.h"
+#include "platform/system/end_signals.h"
+#include "platform/system/title_decoding.h"
+#include "platform/system/window_system.h"
 
 namespace kit::backend {
 namespace {
-
-// Set by the SIGINT/SIGTERM handler, read by PumpEvents: the only thing a handler may do.
-volatile std::sig_atomic_t endSignalled = 0;
-
-extern "C" void OnEndSignal(int) { endSignalled = 1; }
-
-// X11 coordinates are 16-bit; a client position outside this would wrap.
-constexpr int MinCoordinate = -32768;
-constexpr int MaxCoordinate = 32767;
 
 struct Borders {
   int top = 0, left = 0, bottom = 0, right = 0;
@@ -52,19 +38,9 @@ struct {
   // later change (a maximised window loses its borders) never moves it behind the user.
   bool awaitingFrame = false;
   int outerX = 0, outerY = 0;
-  struct sigaction previousInt {};
-  struct sigaction previousTerm {};
+  int swapIntervalAsked = 0;
+  bool swapIntervalGranted = false;
 } state;
-
-// Which driver to ask SDL for when the user has not said: Wayland only where there is no X
-// display at all (SDL 2's X11 path under XWayland is the better-trodden one).
-const char* RealVideoDriver() {
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((display == nullptr || *display == '\0') && wayland != nullptr && *wayland != '\0')
-    return "wayland";
-  return "x11";
-}
 
 bool UserChoseDriver() {
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
@@ -73,38 +49,9 @@ bool UserChoseDriver() {
 
 // One line: what failed and what to do about it.
 void ReportNoWindow(const char* what) {
-  const char* name = program_invocation_short_name;
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  const bool hasDisplay = display != nullptr && *display != '\0';
-  const bool hasWayland = wayland != nullptr && *wayland != '\0';
-  if (!UserChoseDriver() && !hasDisplay && !hasWayland) {
-    std::fprintf(stderr,
-                 "%s: no display found (DISPLAY is not set); run it in an X11 or Wayland "
-                 "session, or under a virtual X server such as Xvfb\n",
-                 name);
-  } else if (!UserChoseDriver() && hasDisplay && SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-    std::fprintf(stderr,
-                 "%s: cannot open the display DISPLAY=%s (SDL: %s); is its X server running?\n",
-                 name, display, SDL_GetError());
-  } else {
-    std::fprintf(stderr, "%s: %s (SDL: %s)\n", name, what, SDL_GetError());
-  }
-}
-
-void InstallSignalHandlers() {
-  endSignalled = 0;
-  struct sigaction action {};
-  action.sa_handler = OnEndSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a sleep cut short is how a wait notices the signal
-  sigaction(SIGINT, &action, &state.previousInt);
-  sigaction(SIGTERM, &action, &state.previousTerm);
-}
-
-void RestoreSignalHandlers() {
-  sigaction(SIGINT, &state.previousInt, nullptr);
-  sigaction(SIGTERM, &state.previousTerm, nullptr);
+  const std::string why =
+      system::WhyNoWindow(what, SDL_GetError(), SDL_WasInit(SDL_INIT_VIDEO) != 0);
+  std::fprintf(stderr, "%s: %s\n", system::ProgramName(), why.c_str());
 }
 
 // The manager's frame around the client area; zero with no manager or before it frames us.
@@ -118,8 +65,9 @@ Borders FrameBorders() {
 void ApplyPlacement() {
   const Borders borders = FrameBorders();
   state.awaitingFrame = borders == Borders{};
-  const int x = std::clamp(state.outerX + borders.left, MinCoordinate, MaxCoordinate);
-  const int y = std::clamp(state.outerY + borders.top, MinCoordinate, MaxCoordinate);
+  const int low = system::MinWindowPosition(), high = system::MaxWindowPosition();
+  const int x = std::clamp(state.outerX + borders.left, low, high);
+  const int y = std::clamp(state.outerY + borders.top, low, high);
   SDL_SetWindowPosition(state.window, x, y);
 }
 
@@ -145,7 +93,8 @@ void HandleEvent(const SDL_Event& event) {
 
 bool OpenWindow(const WindowOptions& options) {
   if (state.window != nullptr) CloseWindow();
-  if (!UserChoseDriver()) SDL_SetHint(SDL_HINT_VIDEODRIVER, RealVideoDriver());
+  const char* driver = system::PreferredVideoDriver();
+  if (!UserChoseDriver() && driver != nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
   // SDL's own handlers would turn SIGINT into SDL_QUIT from inside the handler; ours only
   // set a flag.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -181,9 +130,9 @@ bool OpenWindow(const WindowOptions& options) {
     SDL_Quit();
     return false;
   }
-  InstallX11Guard(state.window);
+  system::GuardWindow(state.window);
   StartCountingGlErrors(options.glDebug);
-  InstallSignalHandlers();
+  system::InstallEndSignals();
   state.openedHidden = options.hidden;
   state.endRequested = false;
   state.awaitingFrame = false;
@@ -192,14 +141,14 @@ bool OpenWindow(const WindowOptions& options) {
 
 void CloseWindow() {
   if (state.window == nullptr) return;
-  RestoreSignalHandlers();
+  system::RestoreEndSignals();
   ReleaseBackBuffer();
   StopCountingGlErrors();
   SDL_GL_MakeCurrent(state.window, nullptr);
   SDL_GL_DeleteContext(state.context);
-  PrepareX11WindowDestroy();
+  system::PrepareWindowDestroy();
   SDL_DestroyWindow(state.window);
-  SettleX11Errors();
+  system::SettleWindowErrors();
   SDL_Quit();
   state.window = nullptr;
   state.context = nullptr;
@@ -209,7 +158,7 @@ bool WindowOpen() { return state.window != nullptr; }
 
 void SetTitleCp932(const char* bytes) {
   if (state.window == nullptr || bytes == nullptr) return;
-  SDL_SetWindowTitle(state.window, TitleFromCp932(bytes).c_str());
+  SDL_SetWindowTitle(state.window, TitleFromCp932(bytes, system::DecodeCp932Pair).c_str());
 }
 
 void SetClientSize(int width, int height) {
@@ -223,16 +172,40 @@ void SetClientSize(int width, int height) {
   if (nowX != x || nowY != y) SDL_SetWindowPosition(state.window, x, y);
 }
 
-void PlaceOuter(int x, int y) {
-  if (state.window == nullptr) return;
+bool PlaceOuter(int x, int y) {
+  const int low = system::MinWindowPosition(), high = system::MaxWindowPosition();
+  if (x < low || x > high || y < low || y > high) return false;
+  if (state.window == nullptr) return true;
   state.outerX = x;
   state.outerY = y;
   ApplyPlacement();
+  return true;
 }
 
 void SetSwapInterval(int interval) {
   // Xvfb and some drivers refuse; the frame cap alone paces then, and nobody is told.
-  if (state.window != nullptr) SDL_GL_SetSwapInterval(interval);
+  if (state.window == nullptr) return;
+  state.swapIntervalAsked = interval;
+  state.swapIntervalGranted = SDL_GL_SetSwapInterval(interval) == 0;
+}
+
+SwapIntervalState ReadSwapInterval() {
+  SwapIntervalState s;
+  s.asked = state.swapIntervalAsked;
+  s.granted = state.window != nullptr && state.swapIntervalGranted;
+  s.reported = state.window != nullptr ? SDL_GL_GetSwapInterval() : 0;
+  return s;
+}
+
+ScreenArea UsableScreenArea() {
+  ScreenArea area;
+  if (state.window == nullptr) return area;
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(state.window));
+  SDL_Rect r{};
+  if (SDL_GetDisplayUsableBounds(display, &r) != 0 && SDL_GetDisplayBounds(display, &r) != 0)
+    return area;
+  area = {r.x, r.y, r.w, r.h};
+  return area;
 }
 
 bool WindowVisible() {
@@ -245,7 +218,7 @@ bool PumpEvents() {
   if (state.window != nullptr) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
-    if (WindowDestroyedFromOutside()) state.endRequested = true;
+    if (system::WindowDestroyedFromOutside()) state.endRequested = true;
     // The manager tells the frame's size only once it has framed the window.
     if (state.awaitingFrame && !(FrameBorders() == Borders{})) ApplyPlacement();
   }
@@ -253,7 +226,7 @@ bool PumpEvents() {
 }
 
 bool EndRequested() {
-  if (endSignalled) state.endRequested = true;
+  if (system::EndSignalled()) state.endRequested = true;
   return state.endRequested;
 }
 
@@ -277,23 +250,44 @@ void SwapWindow() {
   if (state.window != nullptr) SDL_GL_SwapWindow(state.window);
 }
 
-std::int64_t NowNs() {
-  const Uint64 counter = SDL_GetPerformanceCounter();
-  const Uint64 frequency = SDL_GetPerformanceFrequency();
-  // Split so that counter × 10⁹ cannot overflow, whatever the frequency.
-  return static_cast<std::int64_t>(counter / frequency * 1'000'000'000 +
-                                   counter % frequency * 1'000'000'000 / frequency);
+// ---- Test seam: what a user would do, as SDL would report it ----
+
+void InjectKey(kit::TestKey key) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  switch (key) {
+    case kit::TestKey::Escape: event.key.keysym.sym = SDLK_ESCAPE; break;
+    case kit::TestKey::Space: event.key.keysym.sym = SDLK_SPACE; break;
+    case kit::TestKey::Q: event.key.keysym.sym = SDLK_q; break;
+    case kit::TestKey::F4: event.key.keysym.sym = SDLK_F4; break;
+    case kit::TestKey::Return: event.key.keysym.sym = SDLK_RETURN; break;
+  }
+  SDL_PushEvent(&event);
 }
 
-void SleepNs(std::int64_t ns) {
-  if (ns <= 0) return;
-  // nanosleep rather than SDL_Delay, whose whole milliseconds are too coarse for pacing.
-  timespec wait{};
-  wait.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
-  wait.tv_nsec = static_cast<long>(ns % 1'000'000'000);
-  // One nanosleep, not a loop over EINTR: a signal ends the sleep, and the caller's wait
-  // then sees the end flag.
-  nanosleep(&wait, nullptr);
+void InjectCloseRequest() {
+  if (state.window == nullptr) return;
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = SDL_WINDOWEVENT_CLOSE;
+  event.window.windowID = SDL_GetWindowID(state.window);
+  SDL_PushEvent(&event);
+}
+
+void InjectQuit() {
+  SDL_Event event{};
+  event.type = SDL_QUIT;
+  SDL_PushEvent(&event);
+}
+
+void MinimiseWindow(bool minimised) {
+  if (state.window == nullptr) return;
+  if (minimised) {
+    SDL_MinimizeWindow(state.window);
+  } else {
+    SDL_RestoreWindow(state.window);
+    SDL_RaiseWindow(state.window);
+  }
 }
 
 }  // namespace kit::backend

@@ -1,5 +1,5 @@
 // GL helpers of the backend: shader programs and the GL error count (GlErrorCount).
-#include "platform/sdl_gl/gl_util.h"
+#include "platform/gl/gl_util.h"
 
 #include <atomic>
 #include <cstdio>

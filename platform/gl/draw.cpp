@@ -5,8 +5,8 @@
 #include <cstddef>
 
 #include "platform/backend_draw.h"
-#include "platform/sdl_gl/gl_util.h"
-#include "platform/sdl_gl/renderers.h"
+#include "platform/gl/gl_util.h"
+#include "platform/gl/renderers.h"
 
 namespace kit::backend {
 namespace {

@@ -1,7 +1,7 @@
 // Small GL helpers shared by the backend's renderers.
 #pragma once
 
-#include "platform/sdl_gl/gl.h"
+#include "platform/gl/gl.h"
 
 namespace kit::backend {
 

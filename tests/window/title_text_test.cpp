@@ -1,14 +1,20 @@
-// The window title's conversion from code page 932 to UTF-8, with its 255-byte cap.
+// The window title's conversion from code page 932 to UTF-8, with its 255-byte cap: the
+// kit's rule over the system's table of pairs.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/sdl_gl/text_encoding.h"
+#include "platform/core/title_text.h"
+#include "platform/system/title_decoding.h"
 
 namespace {
 
-using kit::backend::MaxTitleBytes;
-using kit::backend::TitleFromCp932;
+using kit::MaxTitleBytes;
+
+// The kit's rule over this system's table: the same table of cases holds on every system.
+std::string TitleFromCp932(const char* bytes) {
+  return kit::TitleFromCp932(bytes, kit::system::DecodeCp932Pair);
+}
 
 const std::string Fffd = "\xEF\xBF\xBD";
 

@@ -1,0 +1,2 @@
+// Filled in by the pacing work.
+#include "platform/core/swap_pacing.h"

@@ -1,0 +1,21 @@
+// Ending from outside the window: what the system sends a program to end it (signals on
+// POSIX, console events on Windows) ends it as its close box does, and the program's name
+// for the kit's one-line messages.
+#pragma once
+
+namespace kit::system {
+
+// While the window is open: end signals set a flag instead of killing the process.
+void InstallEndSignals();
+void RestoreEndSignals();
+// True once an end signal arrived since InstallEndSignals. Cleared only by installing again.
+bool EndSignalled();
+
+// The test seam's signals, delivered as the system would deliver them.
+enum class EndSignal { Terminate, Interrupt };
+void RaiseEndSignal(EndSignal signal);
+
+// The name the program was started by, for messages ("display-test: ...").
+const char* ProgramName();
+
+}  // namespace kit::system

@@ -1,0 +1,43 @@
+// The window system on Linux: X11, or Wayland where there is no X display at all, and what
+// to say when neither gives a window. Positions are X11's 16-bit coordinates.
+//
+// SDL 2.26 falls back to its offscreen driver when no display can be opened, and a program
+// then runs unseen, for ever, at full speed. So only a real driver is asked for, and without
+// a display the window fails to open and says so.
+#include <cstdlib>
+#include <string>
+
+#include "platform/system/window_system.h"
+
+namespace kit::system {
+namespace {
+
+bool IsSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+}  // namespace
+
+// Wayland only where there is no X display at all (SDL 2's X11 path under XWayland is the
+// better-trodden one).
+const char* PreferredVideoDriver() {
+  return !IsSet("DISPLAY") && IsSet("WAYLAND_DISPLAY") ? "wayland" : "x11";
+}
+
+std::string WhyNoWindow(const char* what, const char* sdlError, bool videoStarted) {
+  const bool userChose = IsSet("SDL_VIDEODRIVER");
+  if (!userChose && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY"))
+    return "no display found (DISPLAY is not set); run it in an X11 or Wayland session, or "
+           "under a virtual X server such as Xvfb";
+  if (!userChose && IsSet("DISPLAY") && !videoStarted)
+    return std::string("cannot open the display DISPLAY=") + std::getenv("DISPLAY") +
+           " (SDL: " + sdlError + "); is its X server running?";
+  return std::string(what) + " (SDL: " + sdlError + ")";
+}
+
+// X11 coordinates are 16-bit; a position outside this would wrap.
+int MinWindowPosition() { return -32768; }
+int MaxWindowPosition() { return 32767; }
+
+}  // namespace kit::system

@@ -1,0 +1,14 @@
+// Sleeping for pacing: as precise as the system allows, and how much of a wait must be spun
+// instead because the system's sleep overshoots.
+#pragma once
+
+#include <cstdint>
+
+namespace kit::system {
+
+// Sleeps about `ns`; a signal may end it early, so callers check the clock again.
+void SleepNs(std::int64_t ns);
+// The last stretch of a wait that is spun, not slept: about the sleep's worst overshoot.
+std::int64_t SpinMarginNs();
+
+}  // namespace kit::system

@@ -1,0 +1,28 @@
+# The one place that picks a system: its files below the kit's SDL and OpenGL layers, and the
+# libraries only they need. KIT_SYSTEM names the folder; a build for one system needs none of
+# another's libraries.
+if(WIN32)
+  set(KIT_SYSTEM windows CACHE STRING "The system the kit is built for (a folder of platform/system/)")
+else()
+  set(KIT_SYSTEM posix CACHE STRING "The system the kit is built for (a folder of platform/system/)")
+endif()
+
+set(KIT_HAS_X11 OFF CACHE INTERNAL "")
+if(KIT_SYSTEM STREQUAL "posix")
+  # Linux: X11 (or Wayland through SDL), fontconfig and FreeType for glyphs, glibc's iconv.
+  pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+  pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+  pkg_check_modules(X11 REQUIRED IMPORTED_TARGET GLOBAL x11)
+  target_sources(kit PRIVATE
+    system/posix/end_signals.cpp
+    system/posix/precise_sleep.cpp
+    system/posix/glyph_source.cpp
+    system/posix/title_decoding.cpp
+    system/posix/x11_window_system.cpp
+    system/posix/x11_guard.cpp
+  )
+  target_link_libraries(kit PRIVATE PkgConfig::FREETYPE PkgConfig::FONTCONFIG PkgConfig::X11)
+  set(KIT_HAS_X11 ON CACHE INTERNAL "The kit runs on X11 (tests that only X11 can run)")
+else()
+  message(FATAL_ERROR "KIT_SYSTEM: no system folder '${KIT_SYSTEM}' (posix or windows)")
+endif()

@@ -1,0 +1,35 @@
+// What the system's window system adds around SDL's window: which SDL driver to ask for,
+// what to say when no window opens, the range of window positions, and the guard against
+// the window going away under SDL (X11: see system/posix/x11_guard.cpp).
+#pragma once
+
+#include <string>
+
+struct SDL_Window;
+
+namespace kit::system {
+
+// The SDL video driver to ask for when the user has not picked one with SDL_VIDEODRIVER;
+// nullptr leaves the choice to SDL.
+const char* PreferredVideoDriver();
+// One line, without the program's name or newline, on why no window could be opened: `what`
+// failed, SDL said `sdlError`; `videoStarted` tells whether SDL's video itself came up.
+std::string WhyNoWindow(const char* what, const char* sdlError, bool videoStarted);
+
+// Window positions this window system can hold.
+int MinWindowPosition();
+int MaxWindowPosition();
+
+// Guards this window (after it and its GL context exist). Safe to call again after SDL has
+// been shut down and started anew; does nothing for a window of another window system.
+void GuardWindow(SDL_Window* window);
+// True once the guarded window has been destroyed from outside; stays true until the next
+// GuardWindow.
+bool WindowDestroyedFromOutside();
+// Call right before SDL_DestroyWindow (see x11_guard.cpp for why X11 needs it).
+void PrepareWindowDestroy();
+// Call after SDL_DestroyWindow and before SDL_Quit: delivers the window system's errors
+// still in flight to the guard.
+void SettleWindowErrors();
+
+}  // namespace kit::system

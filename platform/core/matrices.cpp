@@ -1,19 +1,43 @@
 #include "platform/core/matrices.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
+
+// Only the explicitly left-handed, −1…1 depth forms (perspectiveLH_NO, lookAtLH) are called,
+// so GLM_FORCE_LEFT_HANDED or GLM_FORCE_DEPTH_ZERO_TO_ONE set elsewhere changes nothing here.
+#define GLM_ENABLE_EXPERIMENTAL  // gtx/euler_angles, stable since glm 0.9.6
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/geometric.hpp>
+#include <glm/gtx/euler_angles.hpp>
+#include <glm/mat4x4.hpp>
 
 namespace kit {
 namespace {
 
-struct SinCos {
-  float s, c;
-};
+// glm's matrices are column-major like Mat4, so the conversions are plain copies.
+static_assert(sizeof(glm::mat4) == sizeof(Mat4::m));
 
-SinCos SinCosDegrees(double degrees) {
-  // Reduced in double first, so 90° gives exact zeros and large angles keep their digits.
-  const double radians = std::fmod(degrees, 360.0) * (std::numbers::pi / 180.0);
-  return {static_cast<float>(std::sin(radians)), static_cast<float>(std::cos(radians))};
+glm::vec3 ToGlm(Vec3 v) { return {v.x, v.y, v.z}; }
+Vec3 FromGlm(glm::vec3 v) { return {v.x, v.y, v.z}; }
+
+glm::mat4 ToGlm(const Mat4& a) {
+  glm::mat4 r;
+  std::memcpy(&r[0][0], a.m.data(), sizeof r);
+  return r;
+}
+
+Mat4 FromGlm(const glm::mat4& a) {
+  Mat4 r;
+  std::memcpy(r.m.data(), &a[0][0], sizeof r.m);
+  return r;
+}
+
+// Reduced in double first: glm::radians on the float itself loses the angle's fraction once
+// it is large (about 0.1° at a million degrees), and angles here are not wrapped.
+float RadiansOf(float degrees) {
+  return static_cast<float>(std::fmod(double{degrees}, 360.0) * (std::numbers::pi / 180.0));
 }
 
 Vec3 Scale(Vec3 v, float k) { return {v.x * k, v.y * k, v.z * k}; }
@@ -21,31 +45,13 @@ Vec3 Add(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 
 }  // namespace
 
-Mat4 Identity() {
-  Mat4 r;
-  for (int i = 0; i < 4; ++i) r.At(i, i) = 1;
-  return r;
-}
+Mat4 Identity() { return FromGlm(glm::mat4(1.0f)); }
 
-Mat4 Multiply(const Mat4& a, const Mat4& b) {
-  Mat4 r;
-  for (int row = 0; row < 4; ++row) {
-    for (int column = 0; column < 4; ++column) {
-      float sum = 0;
-      for (int k = 0; k < 4; ++k) sum += a.At(row, k) * b.At(k, column);
-      r.At(row, column) = sum;
-    }
-  }
-  return r;
-}
+Mat4 Multiply(const Mat4& a, const Mat4& b) { return FromGlm(ToGlm(a) * ToGlm(b)); }
 
 Vec4 Transform(const Mat4& a, Vec4 v) {
-  const float in[4] = {v.x, v.y, v.z, v.w};
-  float out[4] = {};
-  for (int row = 0; row < 4; ++row) {
-    for (int k = 0; k < 4; ++k) out[row] += a.At(row, k) * in[k];
-  }
-  return {out[0], out[1], out[2], out[3]};
+  const glm::vec4 r = ToGlm(a) * glm::vec4(v.x, v.y, v.z, v.w);
+  return {r.x, r.y, r.z, r.w};
 }
 
 Vec3 TransformPoint(const Mat4& a, Vec3 p) {
@@ -53,70 +59,40 @@ Vec3 TransformPoint(const Mat4& a, Vec3 p) {
   return {r.x / r.w, r.y / r.w, r.z / r.w};
 }
 
-float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+float Dot(Vec3 a, Vec3 b) { return glm::dot(ToGlm(a), ToGlm(b)); }
 
-Vec3 Cross(Vec3 a, Vec3 b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+Vec3 Cross(Vec3 a, Vec3 b) { return FromGlm(glm::cross(ToGlm(a), ToGlm(b))); }
 
 Vec3 Normalise(Vec3 v) {
-  const float length = std::sqrt(Dot(v, v));
-  return length > 0 ? Scale(v, 1 / length) : Vec3{};
+  // glm::normalize of a zero vector is NaN.
+  const glm::vec3 g = ToGlm(v);
+  return glm::dot(g, g) > 0 ? FromGlm(glm::normalize(g)) : Vec3{};
 }
 
 Mat4 PerspectiveLeftHanded(float fovYDegrees, float aspect, float near, float far) {
-  const double half = fovYDegrees * (std::numbers::pi / 360.0);
-  const float yScale = static_cast<float>(1.0 / std::tan(half));
-  Mat4 r;
-  r.At(0, 0) = yScale / aspect;
-  r.At(1, 1) = yScale;
-  r.At(2, 2) = (far + near) / (far - near);
-  r.At(2, 3) = -2 * far * near / (far - near);
-  r.At(3, 2) = 1;  // w = view z: left-handed, the camera looks along +z
-  return r;
+  // In double, as the field of view's tangent always was; once per frame, so free.
+  return FromGlm(glm::mat4(glm::perspectiveLH_NO(glm::radians(double{fovYDegrees}),
+                                                 double{aspect}, double{near}, double{far})));
 }
 
 Mat4 LookAlongLeftHanded(Vec3 eye, Vec3 forward, Vec3 up) {
-  const Vec3 z = Normalise(forward);
-  const Vec3 x = Normalise(Cross(up, z));
-  const Vec3 y = Cross(z, x);
-  Mat4 r = Identity();
-  const Vec3 axes[3] = {x, y, z};
-  for (int row = 0; row < 3; ++row) {
-    r.At(row, 0) = axes[row].x;
-    r.At(row, 1) = axes[row].y;
-    r.At(row, 2) = axes[row].z;
-    r.At(row, 3) = -Dot(axes[row], eye);
-  }
-  return r;
+  // lookAtLH wants a target, and eye + forward is the eye itself once the eye is far out
+  // (1e30): turn about the origin, then move the eye there (translate multiplies on the right,
+  // so the move applies first).
+  const glm::mat4 turn = glm::lookAtLH(glm::vec3(0.0f), ToGlm(forward), ToGlm(up));
+  return FromGlm(glm::translate(turn, -ToGlm(eye)));
 }
 
 Mat4 ObjectMatrix(Vec3 position, Vec3 anglesDegrees, float scale) {
-  // Rz · Ry · Rx written out: the renderer builds one per changed object every frame, and
-  // two general 4×4 products cost several times this. The terms are those the products
-  // would form, in the same order, so the result is the same to the last bit (zeros' signs
-  // aside).
-  const auto [sx, cx] = SinCosDegrees(anglesDegrees.x);
-  const auto [sy, cy] = SinCosDegrees(anglesDegrees.y);
-  const auto [sz, cz] = SinCosDegrees(anglesDegrees.z);
-  const float p01 = sy * sx, p02 = sy * cx;  // Ry · Rx, first row; its second is (0, cx, −sx)
-  Mat4 r = Identity();
-  r.At(0, 0) = cz * cy;
-  r.At(0, 1) = cz * p01 + -sz * cx;
-  r.At(0, 2) = cz * p02 + -sz * -sx;
-  r.At(1, 0) = sz * cy;
-  r.At(1, 1) = sz * p01 + cz * cx;
-  r.At(1, 2) = sz * p02 + cz * -sx;
-  r.At(2, 0) = -sy;
-  r.At(2, 1) = cy * sx;
-  r.At(2, 2) = cy * cx;
-  for (int row = 0; row < 3; ++row) {
-    for (int column = 0; column < 3; ++column) r.At(row, column) *= scale;
-  }
-  r.At(0, 3) = position.x;
-  r.At(1, 3) = position.y;
-  r.At(2, 3) = position.z;
-  return r;
+  // The renderer builds one per changed object every frame. eulerAngleZYX is Rz · Ry · Rx
+  // written out, with float sines (several times cheaper than double ones); scaling the
+  // columns and setting the last one stand for the two general 4×4 products S and T would
+  // cost.
+  glm::mat4 r = glm::eulerAngleZYX(RadiansOf(anglesDegrees.z), RadiansOf(anglesDegrees.y),
+                                   RadiansOf(anglesDegrees.x));
+  r = glm::scale(r, glm::vec3(scale));
+  r[3] = glm::vec4(ToGlm(position), 1.0f);
+  return FromGlm(r);
 }
 
 BoxGeometry UnitBox() {

@@ -1,8 +1,9 @@
 // Vectors and 4×4 matrices for the 3D scene, in the kit's left-handed world (+x right, +y up,
 // +z away from the camera), and the box geometry every cube is drawn from.
 //
-// Matrices are column-major (m[column * 4 + row]), the layout GL takes, and act on column
-// vectors: Multiply(a, b) applies b first. Pure: no GL, testable with known points.
+// Matrices are column-major (m[column * 4 + row]), the layout GL and glm take, and act on
+// column vectors: Multiply(a, b) applies b first. Pure: no GL, testable with known points.
+// Built with glm (matrices.cpp); these types stay the kit's own, so callers need no glm.
 #pragma once
 
 #include <array>
@@ -36,8 +37,8 @@ Vec3 Normalise(Vec3 v);
 // Left-handed perspective for GL's clip space: view-space z = near maps to depth −1 and
 // z = far to +1; the vertical field of view is in degrees, aspect is width / height.
 Mat4 PerspectiveLeftHanded(float fovYDegrees, float aspect, float near, float far);
-// Left-handed view matrix: the eye at `eye` looking along `forward`, `up` roughly up. A
-// direction rather than a target, so an eye far out (1e30) still has one.
+// Left-handed view matrix: the eye at `eye` looking along `forward` (not zero), `up` roughly
+// up. A direction rather than a target, so an eye far out (1e30) still has one.
 Mat4 LookAlongLeftHanded(Vec3 eye, Vec3 forward, Vec3 up);
 // An object's world matrix: uniform scale, then rotation about x, then y, then z (degrees,
 // not wrapped), then the translation to `position`.

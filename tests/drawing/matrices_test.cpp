@@ -68,6 +68,15 @@ TEST(LookAlong, AnEyeLookingSidewaysTurnsTheWorld) {
   ExpectNear(TransformPoint(view, {0, 5, 0}), {0, 5, 0});
 }
 
+TEST(LookAlong, AnEyeAwayFromTheOriginMovesBeforeItTurns) {
+  // Looking along +x from (10, 0, 0): the world is moved by −eye first, then turned, so a
+  // point 5 ahead of the eye is at view z 5 (turned first, then moved, it would be at −10).
+  const Mat4 view = LookAlongLeftHanded({10, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  ExpectNear(TransformPoint(view, {15, 0, 0}), {0, 0, 5});
+  ExpectNear(TransformPoint(view, {10, 0, -5}), {5, 0, 0});
+  ExpectNear(TransformPoint(view, {10, 5, 0}), {0, 5, 0});
+}
+
 TEST(LookAlong, AnEyeFarOutStillSeesWhatLiesAhead) {
   const Mat4 view = LookAlongLeftHanded({0, 0, -1e30f}, {0, 0, 1}, {0, 1, 0});
   const Vec3 p = TransformPoint(view, {3, 4, 0});
@@ -90,6 +99,8 @@ TEST(ObjectMatrix, TurnsAboutXThenYThenZThenMoves) {
       {{90, 0, 90}, {0, 0, 1}, {1, 0, 0}},   // x first (+z → −y), then z (−y → +x)
       {{0, 90, 90}, {0, 0, 1}, {0, 1, 0}},   // y first (+z → +x), then z (+x → +y)
       {{360, -720, 450}, {1, 0, 0}, {0, 1, 0}},  // whole turns change nothing; not wrapped
+      // 40,000 turns and 90°: radians taken of the float angle itself would be off by 1e-3.
+      {{14'400'090, 0, 0}, {0, 1, 0}, {0, 0, 1}},
   };
   for (const Case& c : cases) {
     const Mat4 m = ObjectMatrix({0, 0, 0}, c.angles, 1);

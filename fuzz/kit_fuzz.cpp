@@ -19,13 +19,7 @@ bool trace = false;
 // Start-up state without a new window per input, which would cost more than the input.
 void ResetKit() {
   if (kit::DisplayWidth() != 640 || kit::DisplayHeight() != 480) SetDisplay(640, 480, 32, 0);
-  kit::ResetFrame();
-  kit::ResetSprites();
-  kit::ResetImages();
-  kit::ResetObjects();
-  kit::ResetCameraAndLight();
-  kit::ResetText();
-  kit::ResetRandomGenerator();
+  kit::ResetModules();
   kit::ClearError();
 }
 

@@ -1,5 +1,7 @@
-// The frame clock and presentation: PresentFrame's five steps, its pacing, FramesPerSecond
-// and the backdrop.
+// The frame clock and presentation: PresentFrame, its pacing, FramesPerSecond and the
+// backdrop. PresentFrame draws the sprites into the frame being built and finishes it, waits
+// for the cap, shows it, then starts the next frame (clear, objects) and pumps the events:
+// the sprites come before the wait so that the moment of showing is only the swap.
 //
 // Depends on the backend (clock, events, back buffer), the schedule and counter of core/,
 // sprites.cpp (DrawSprites, AnySpriteExists) and objects.cpp (RenderObjects).

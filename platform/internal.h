@@ -6,6 +6,8 @@
 namespace kit {
 
 // ---- window.cpp ----
+// Every module back to its start-up state (the window and display stay).
+void ResetModules();
 int DisplayWidth();
 int DisplayHeight();
 // True once the program has been told to end (sticky). Pumps no events.

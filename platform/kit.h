@@ -19,9 +19,11 @@ void UseWindowedDisplay();
 // kept; vsync 1 asks every presentation to wait for the retrace. Resets camera 0 and light 0.
 // A mode that cannot be had (non-positive or huge size, depth other than 16/24/32) changes nothing.
 void SetDisplay(int width, int height, int depth, int vsync);
-// Puts the window's outer top-left corner (frame included) at screen pixel (x, y).
+// Puts the window's outer top-left corner (frame included) at screen pixel (x, y); a position
+// the window system cannot hold (X11: outside −32768…32767) is refused.
 void PlaceWindow(int x, int y);
-// Sets the title from code page 932 bytes (at most 255 taken). Null is refused.
+// Sets the title from code page 932 bytes: at most 255 taken, never half a character; a byte
+// that does not decode shows as U+FFFD. Null is refused.
 void SetCaption(const char* text);
 
 // ---- Frame order and pacing ----------------------------------------------------------
@@ -34,12 +36,16 @@ void DrawSpritesOnTop();
 void ManualPresentation();
 // Paces PresentFrame to at most n frames per second; n <= 0 means no cap.
 void SetFrameRateCap(int n);
-// True until the window is closed or destroyed, Escape is pressed, or SIGINT/SIGTERM arrives.
+// True until the window is closed (close box, Alt+F4, the window menu) or destroyed, Escape is
+// pressed, or the system asks the program to end (SIGINT, SIGTERM, or SIGHUP unless it was
+// ignored at start; console close or Ctrl+C on Windows); false for good from then on.
 bool KeepRunning();
 // Frames shown per second over the last whole period of just over a second; 0 at first.
 int FramesPerSecond();
-// Waits for the cap, draws the sprites, shows the frame, then clears the next frame and
-// renders the objects into it. Returns at once, drawing nothing, if told to end meanwhile.
+// Draws the sprites into the frame being built, waits for the cap, shows the frame, then
+// clears the next frame and renders the objects into it. Returns at once, showing nothing,
+// if told to end while waiting. A minimised or hidden window is paced but neither drawn nor
+// shown.
 void PresentFrame();
 
 // ---- Backdrop ------------------------------------------------------------------------
@@ -56,8 +62,9 @@ std::uint32_t PackColour(int red, int green, int blue);
 // Writes one back buffer pixel; a pixel outside the display is ignored.
 void PlotDot(int x, int y, std::uint32_t colour);
 // Copies columns left…right−1, rows top…bottom−1 of the back buffer into image `image`.
-// Mode 1: point-sampled, with opaque black as the transparent colour key. An empty
-// rectangle, a bad number or an unknown mode is refused; the part off the buffer is clipped.
+// Mode 1: point-sampled, with opaque black as the transparent colour key; mode 0: smoothed
+// when scaled, no key. The part off the buffer is clipped; an empty rectangle, one wholly off
+// the buffer, a bad number or an unknown mode is refused.
 void GrabImage(int image, int left, int top, int right, int bottom, int mode);
 
 // ---- Sprites -------------------------------------------------------------------------

@@ -64,8 +64,8 @@ void InjectCloseRequest();
 void InjectQuit();
 // Minimises the window, or restores it.
 void MinimiseWindow(bool minimised);
-// An end signal as the system delivers it (POSIX: raised on the calling thread).
-enum class EndSignal { Terminate, Interrupt };
+// An end signal as the system delivers it, on the calling thread (any thread may call this).
+enum class EndSignal { Terminate, Interrupt, Hangup };
 void InjectEndSignal(EndSignal signal);
 
 }  // namespace kit

@@ -4,8 +4,7 @@
 // turns the changed objects into world matrices (the only trigonometry), hands the backend one
 // instance array with the changed range to upload, and draws every box with one instanced
 // draw: all boxes share one unit mesh, their edge is the matrix's scale.
-// Lighting is the fixed-function formula for a directional light, evaluated per face on the
-// GPU: ambient × white + light × diffuse × max(0, N·−L̂), clamped to 1.
+// Lighting is the classic formula for one directional light, evaluated per face on the GPU: ambient × white + light × diffuse × max(0, N·−L̂), clamped to 1.
 // Depends on nothing of the kit beyond the backend; called by frame.cpp (RenderObjects) and
 // window.cpp (ResetCameraAndLight, ResetObjects).
 #include <algorithm>
@@ -31,6 +30,7 @@ constexpr float NearPlane = 1;
 constexpr float FarPlane = 3000;
 constexpr Vec3 DefaultLightDirection = {0.1f, -0.7f, 0.2f};  // the way the light travels
 constexpr int AmbientPercent = 25;
+constexpr std::uint32_t White = 0xFFFFFFFF;
 // An auto camera stands this many edges in front of a new box: a 62° view then holds it whole.
 constexpr float AutoCameraDistance = 2;
 
@@ -53,7 +53,7 @@ struct {
   Vec3 camera;
   bool autoCamera = true;
   Light light;
-  int ambient[3] = {63, 63, 63};
+  int ambient[3] = {};  // 0…255 per channel, already scaled by AmbientPercent
   // Objects were created since the last render: every slot is laid out again.
   bool layoutChanged = true;
   std::vector<backend::MeshInstance> instances;
@@ -124,7 +124,7 @@ void ResetObjects() {
   state.instances.clear();
   state.layoutChanged = true;
   state.autoCamera = true;
-  state.ambient[0] = state.ambient[1] = state.ambient[2] = 255 * AmbientPercent / 100;
+  SetAmbientColour(White);
   ResetCameraAndLight();
 }
 
@@ -204,7 +204,8 @@ void SetLightColour(int light, int red, int green, int blue) {
 
 void SetAmbientColour(std::uint32_t colour) {
   using namespace kit;
-  // Truncated, so white gives 63 (255 × 25 % = 63.75), as the fixed-function level did.
+  // Truncated: white gives 63 (255 × 25 % = 63.75), so a channel never rounds up past the
+  // level it names.
   state.ambient[0] = RedOf(colour) * AmbientPercent / 100;
   state.ambient[1] = GreenOf(colour) * AmbientPercent / 100;
   state.ambient[2] = BlueOf(colour) * AmbientPercent / 100;

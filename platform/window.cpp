@@ -33,16 +33,6 @@ bool IsDisplayMode(int width, int height, int depth) {
          (depth == 16 || depth == 24 || depth == 32);
 }
 
-void ResetModules() {
-  kit::ResetFrame();
-  kit::ResetImages();
-  kit::ResetSprites();
-  kit::ResetObjects();
-  kit::ResetText();
-  kit::ResetCameraAndLight();
-  kit::ResetRandomGenerator();
-}
-
 }  // namespace
 
 // The kit has no full-screen display, so the windowed one it always uses stays.
@@ -116,6 +106,17 @@ void ShutDown() {
   state = {};
 }
 
+// Every module back to its start-up state, in one list for StartUp, ShutDown and the fuzzer.
+void ResetModules() {
+  kit::ResetFrame();
+  kit::ResetImages();
+  kit::ResetSprites();
+  kit::ResetObjects();
+  kit::ResetText();
+  kit::ResetCameraAndLight();
+  kit::ResetRandomGenerator();
+}
+
 int DisplayWidth() { return state.width; }
 int DisplayHeight() { return state.height; }
 bool EndRequested() { return backend::EndRequested(); }
@@ -128,8 +129,11 @@ void InjectCloseRequest() { backend::InjectCloseRequest(); }
 void InjectQuit() { backend::InjectQuit(); }
 void MinimiseWindow(bool minimised) { backend::MinimiseWindow(minimised); }
 void InjectEndSignal(EndSignal signal) {
-  system::RaiseEndSignal(signal == EndSignal::Interrupt ? system::EndSignal::Interrupt
-                                                        : system::EndSignal::Terminate);
+  switch (signal) {
+    case EndSignal::Terminate: system::RaiseEndSignal(system::EndSignal::Terminate); break;
+    case EndSignal::Interrupt: system::RaiseEndSignal(system::EndSignal::Interrupt); break;
+    case EndSignal::Hangup: system::RaiseEndSignal(system::EndSignal::Hangup); break;
+  }
 }
 int GlErrorCount() { return backend::GlErrorCount(); }
 

@@ -2,8 +2,8 @@
 # The one test command (the README's; .ci/run calls it). Installs what is missing, then:
 #   1. plain:  the normal build and every test through CTest (first, and the quickest);
 #   2. asan:   clang, AddressSanitizer + UndefinedBehaviorSanitizer: the whole suite again;
-#   3. tsan:   clang, ThreadSanitizer: demo_threads_test, and display-test for 10 s under
-#              Xvfb, ended by Escape;
+#   3. tsan:   clang, ThreadSanitizer: demo_threads_test, end signals on worker threads
+#              (kit_end_signal_test), and display-test for 10 s under Xvfb, ended by Escape;
 #   4. fuzz:   clang, libFuzzer (+ ASan + UBSan) on the real kit for a bounded number of inputs.
 # Every stage runs even when an earlier one failed; the script exits 1 if any failed, after a
 # summary. A sanitizer report fails its stage (reports are fatal; see tests/sanitizers/ for
@@ -92,8 +92,9 @@ tsan() {
   local dir=$build-tsan
   mkdir -p "$dir"
   configure "$dir" "${clang_options[@]}" -DKIT_SANITIZE=thread &&
-    cmake --build "$dir" -j "$jobs" --target demo_threads_test display-test &&
-    ctest --test-dir "$dir" --output-on-failure -R '^demo_threads_test$' --no-tests=error &&
+    cmake --build "$dir" -j "$jobs" --target demo_threads_test kit_end_signal_test display-test &&
+    ctest --test-dir "$dir" --output-on-failure -R '^(demo_threads_test|kit_end_signal_test)$' \
+      --no-tests=error &&
     tests/support/with-xvfb.sh bash tests/sanitizers/run_display_test.sh "$dir" 10
 }
 

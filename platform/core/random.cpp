@@ -2,7 +2,8 @@
 //
 // A linear congruential generator (state × 214013 + 2531011, mod 2³²) yielding 15-bit draws.
 // The state starts at 1 and nothing reseeds it, so every run of a program sees the same
-// numbers; the exact sequence and the exact float arithmetic are part of what programs rely on.
+// numbers; the exact sequence and the exact float arithmetic are part of the kit's contract,
+// so a scene drawn from it is the same on every run and every system.
 // The kit's one generator lives here and is touched from the main thread only.
 #include "platform/core/random.h"
 

@@ -11,8 +11,9 @@ void RestoreEndSignals();
 // True once an end signal arrived since InstallEndSignals. Cleared only by installing again.
 bool EndSignalled();
 
-// The test seam's signals, delivered as the system would deliver them.
-enum class EndSignal { Terminate, Interrupt };
+// The test seam's signals, delivered as the system would deliver them: to the calling thread
+// (Hangup: the terminal, or on Windows the console, closed).
+enum class EndSignal { Terminate, Interrupt, Hangup };
 void RaiseEndSignal(EndSignal signal);
 
 // The name the program was started by, for messages ("display-test: ...").

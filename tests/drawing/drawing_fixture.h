@@ -12,6 +12,7 @@
 #include "platform/kit.h"
 #include "platform/kit_diagnostics.h"
 #include "platform/kit_runtime.h"
+#include "tests/support/kit_test.h"
 
 namespace drawing_test {
 
@@ -45,16 +46,12 @@ inline testing::AssertionResult ColourNear(std::uint32_t actual, Rgb expected, i
 // The program's gradient: grey level (x + y) × 4 + 1 at column x, row y.
 inline int GradientLevel(int x, int y) { return (x + y) * 4 + 1; }
 
-class DrawingTest : public testing::Test {
+class DrawingTest : public kit_test::KitTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(kit::StartUp({.hiddenWindow = true, .glDebug = true}));
+    KitTest::SetUp();
     SetFrameRateCap(0);  // tests never wait for a pace
     SetBackdropColour(PackColour(BackdropRed, BackdropGreen, BackdropBlue));
-  }
-  void TearDown() override {
-    EXPECT_EQ(kit::GlErrorCount(), 0);
-    kit::ShutDown();
   }
 
   // Plots the 32×32 gradient at the top-left corner and grabs it as `image` (mode 1).

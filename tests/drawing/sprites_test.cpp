@@ -153,9 +153,7 @@ TEST_F(SpriteTest, DrawsOneBatchPerRunOfSpritesSharingAnImage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(kit::GlErrorCount(), 0);
-    kit::ShutDown();
-    ASSERT_TRUE(kit::StartUp({.hiddenWindow = true, .glDebug = true}));
+    ASSERT_TRUE(RestartKit());
     MakeGradientImage(1);
     MakeFlatImage(2, PackColour(255, 0, 0));
     for (std::size_t i = 0; i < c.images.size(); ++i) {

@@ -14,7 +14,7 @@ backdrop='32 48 64'
 
 # Starts the program and waits until it has made its window 1024×768.
 start_settled() {
-  e2e_start "$program"
+  e2e_start "$@" "$program"
   e2e_wait_window
   e2e_wait_until "client area 1024x768" client_size_is 1024 768
 }
@@ -162,6 +162,24 @@ sigterm | sigint)
   signal=${case_name#sig}
   kill -"${signal^^}" "$E2E_PID"
   expect_exit 0 "ended by SIG${signal^^}"
+  expect_quiet_stderr
+  ;;
+sighup)
+  # The terminal that started it closed: ended as by SIGTERM, status 0. env puts SIGHUP back to
+  # its default first, in case this test itself was started under nohup.
+  start_settled env --default-signal=HUP
+  kill -HUP "$E2E_PID"
+  expect_exit 0 "ended by SIGHUP"
+  expect_quiet_stderr
+  ;;
+sighup-ignored)
+  # Started under nohup: SIGHUP stays ignored, and the program still ends on SIGTERM.
+  start_settled env --ignore-signal=HUP
+  kill -HUP "$E2E_PID"
+  sleep 0.5
+  kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "an ignored SIGHUP ended the program"
+  kill -TERM "$E2E_PID"
+  expect_exit 0 "ended by SIGTERM after an ignored SIGHUP"
   expect_quiet_stderr
   ;;
 window-destroyed)

@@ -14,6 +14,7 @@
 #include "platform/kit_diagnostics.h"
 #include "platform/kit_runtime.h"
 #include "platform/gl/gl.h"
+#include "tests/support/kit_test.h"
 
 namespace {
 
@@ -22,18 +23,8 @@ using kit::KitError;
 constexpr std::uint32_t Black = 0xFF000000;
 constexpr std::uint32_t White = 0xFFFFFFFF;
 
-class KitWindow : public ::testing::Test {
+class KitWindow : public kit_test::KitTest {
  protected:
-  void SetUp() override {
-    kit::StartOptions options;
-    options.hiddenWindow = true;
-    options.glDebug = true;
-    ASSERT_TRUE(kit::StartUp(options));
-  }
-  void TearDown() override {
-    EXPECT_EQ(kit::GlErrorCount(), 0);
-    kit::ShutDown();
-  }
 
   static std::uint32_t Pixel(int x, int y) {
     int w = 0, h = 0;
@@ -389,11 +380,7 @@ TEST_F(KitWindow, ToldToEndWhileWaitingPresentFrameReturnsAtOnce) {
   for (const Ending& ending : endings) {
     SCOPED_TRACE(ending.name);
     if (&ending != &endings[0]) {
-      kit::ShutDown();
-      kit::StartOptions options;
-      options.hiddenWindow = true;
-      options.glDebug = true;
-      ASSERT_TRUE(kit::StartUp(options));
+      ASSERT_TRUE(RestartKit());
     }
     SimulatedClock sim;
     kit::UseFrameClock(sim.Clock());

@@ -9,6 +9,7 @@
 #include "platform/kit.h"
 #include "platform/kit_diagnostics.h"
 #include "platform/kit_runtime.h"
+#include "tests/support/kit_test.h"
 
 namespace {
 
@@ -26,9 +27,7 @@ bool PresentUntil(Done done) {
 }
 
 TEST(KitWindowUnderAWindowManager, MinimisedFramesAreNotShownButStillPaced) {
-  kit::StartOptions options;
-  options.glDebug = true;
-  ASSERT_TRUE(kit::StartUp(options));
+  ASSERT_TRUE(kit_test::StartKit(/*hidden=*/false));  // the manager must see it to minimise it
   SetFrameRateCap(60);
   PresentFrame();
   PresentFrame();
@@ -57,8 +56,7 @@ TEST(KitWindowUnderAWindowManager, MinimisedFramesAreNotShownButStillPaced) {
   EXPECT_TRUE(PresentUntil([&] { return kit::FramesShown() > shown; }))
       << "frames were not shown again after restoring";
   EXPECT_TRUE(KeepRunning());
-  EXPECT_EQ(kit::GlErrorCount(), 0);
-  kit::ShutDown();
+  kit_test::EndKit();
 }
 
 }  // namespace

@@ -1,44 +1,64 @@
-// End signals on POSIX: SIGINT and SIGTERM set a flag that the window's event pump reads, so
-// the program ends through its frame loop, as it does when its window is closed.
+// End signals on POSIX: SIGINT, SIGTERM and SIGHUP (the terminal that started the program
+// closed) set a flag that the window's event pump reads, so the program ends through its
+// frame loop with status 0, as it does when its window is closed. A SIGHUP that was ignored
+// when the window opened (nohup) stays ignored.
+//
+// The handler may run on any thread (a signal sent to the process lands on whichever thread
+// does not block it), so the flag is a lock-free atomic: async-signal-safe to store, and
+// race-free to read on the main thread.
 #include "platform/system/end_signals.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 
 namespace kit::system {
 namespace {
 
-// Set by the handler, read by the event pump: the only thing a handler may do.
-volatile std::sig_atomic_t endSignalled = 0;
+static_assert(std::atomic<int>::is_always_lock_free, "the handler's store must be lock-free");
+std::atomic<int> endSignalled{0};
 
-extern "C" void OnEndSignal(int) { endSignalled = 1; }
+extern "C" void OnEndSignal(int) { endSignalled.store(1, std::memory_order_relaxed); }
+
+constexpr int Handled[] = {SIGINT, SIGTERM, SIGHUP};
 
 struct {
-  struct sigaction previousInt {};
-  struct sigaction previousTerm {};
+  struct sigaction previous[std::size(Handled)] {};
+  bool installed[std::size(Handled)] = {};
 } state;
 
 }  // namespace
 
 void InstallEndSignals() {
-  endSignalled = 0;
+  endSignalled.store(0, std::memory_order_relaxed);
   struct sigaction action {};
   action.sa_handler = OnEndSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a sleep cut short is how a wait notices the signal
-  sigaction(SIGINT, &action, &state.previousInt);
-  sigaction(SIGTERM, &action, &state.previousTerm);
+  for (std::size_t i = 0; i < std::size(Handled); ++i) {
+    struct sigaction current {};
+    sigaction(Handled[i], nullptr, &current);
+    state.installed[i] = !(Handled[i] == SIGHUP && current.sa_handler == SIG_IGN);
+    if (state.installed[i]) sigaction(Handled[i], &action, &state.previous[i]);
+  }
 }
 
 void RestoreEndSignals() {
-  sigaction(SIGINT, &state.previousInt, nullptr);
-  sigaction(SIGTERM, &state.previousTerm, nullptr);
+  for (std::size_t i = 0; i < std::size(Handled); ++i) {
+    if (state.installed[i]) sigaction(Handled[i], &state.previous[i], nullptr);
+    state.installed[i] = false;
+  }
 }
 
-bool EndSignalled() { return endSignalled != 0; }
+bool EndSignalled() { return endSignalled.load(std::memory_order_relaxed) != 0; }
 
 void RaiseEndSignal(EndSignal signal) {
-  std::raise(signal == EndSignal::Interrupt ? SIGINT : SIGTERM);
+  switch (signal) {
+    case EndSignal::Terminate: std::raise(SIGTERM); break;
+    case EndSignal::Interrupt: std::raise(SIGINT); break;
+    case EndSignal::Hangup: std::raise(SIGHUP); break;
+  }
 }
 
 const char* ProgramName() { return program_invocation_short_name; }

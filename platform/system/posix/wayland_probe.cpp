@@ -4,8 +4,8 @@
 // record without checking it; that record exists only once the compositor has advertised a
 // wl_seat. On a compositor with no seat (weston's headless backend, or any compositor on a
 // machine with no keyboard or pointer) SDL_Init dies of SIGSEGV, whatever hints are set
-// (fixed in SDL 2.30: libsdl-org/SDL#8898). So the kit connects first, on a connection of
-// its own, and refuses with one line instead.
+// (libsdl-org/SDL#8898, fixed upstream after 2.28.5). So the kit connects first, on a
+// connection of its own, and refuses with one line instead.
 //
 // Depends on libwayland-client only. Limits: one sync round trip, bounded by a timeout so that
 // a frozen compositor cannot hang the program here; a seat that arrives later (hot-plug) is
@@ -155,8 +155,8 @@ bool WaylandCanHostWindow(std::string& why) {
   const std::string missing = MissingList(probe);
   if (!missing.empty()) {
     why = "the compositor of " + where + " offers no " + missing +
-          ", which SDL's Wayland driver needs; run it under X11 (set DISPLAY) or on a "
-          "compositor with a screen, a keyboard or a pointer";
+          ", which SDL's Wayland driver needs; run it under X11 (set DISPLAY) or on a full "
+          "Wayland desktop";
     return false;
   }
   return true;

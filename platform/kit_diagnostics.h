@@ -36,6 +36,15 @@ std::vector<std::uint32_t> ReadImage(int image, int& width, int& height);
 // Frames PresentFrame has shown (scaled and swapped) since start-up.
 long long FramesShown();
 
+// The swap interval the kit last asked the driver for, whether the driver took it, and what
+// the driver reports now (Xvfb refuses every interval but 0).
+struct SwapIntervalView {
+  int asked = 0;
+  bool granted = false;
+  int reported = 0;
+};
+SwapIntervalView ReadSwapInterval();
+
 struct WindowGeometry {
   int clientX = 0, clientY = 0, clientWidth = 0, clientHeight = 0;
   int outerX = 0, outerY = 0;  // the frame's corner; the client's when nothing frames it

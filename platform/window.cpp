@@ -124,6 +124,11 @@ bool PumpWindowEvents() { return backend::PumpEvents(); }
 
 WindowGeometry ReadWindowGeometry() { return backend::ReadWindowGeometry(); }
 
+SwapIntervalView ReadSwapInterval() {
+  const backend::SwapIntervalState s = backend::ReadSwapInterval();
+  return {s.asked, s.granted, s.reported};
+}
+
 void InjectKey(TestKey key) { backend::InjectKey(key); }
 void InjectCloseRequest() { backend::InjectCloseRequest(); }
 void InjectQuit() { backend::InjectQuit(); }

@@ -7,11 +7,11 @@ packages=(
   # toolchain: g++ builds; clang gives the sanitizers and libFuzzer
   g++ clang libclang-rt-14-dev cmake make pkg-config
   # the kit's backend
-  libsdl2-dev libx11-dev libepoxy-dev libglm-dev libfreetype-dev libfontconfig-dev
+  libsdl2-dev libx11-dev libwayland-dev libepoxy-dev libglm-dev libfreetype-dev libfontconfig-dev
   libgl1-mesa-dri fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick openbox wmctrl procps
+  xvfb xauth xdotool x11-utils imagemagick openbox wmctrl procps weston
 )
 
 missing=()

@@ -95,6 +95,11 @@ bool OpenWindow(const WindowOptions& options) {
   if (state.window != nullptr) CloseWindow();
   const char* driver = system::PreferredVideoDriver();
   if (!UserChoseDriver() && driver != nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+  std::string why;
+  if (!system::CanHostWindow(why)) {
+    std::fprintf(stderr, "%s: %s\n", system::ProgramName(), why.c_str());
+    return false;
+  }
   // SDL's own handlers would turn SIGINT into SDL_QUIT from inside the handler; ours only
   // set a flag.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -9,19 +9,24 @@ endif()
 
 set(KIT_HAS_X11 OFF CACHE INTERNAL "")
 if(KIT_SYSTEM STREQUAL "posix")
-  # Linux: X11 (or Wayland through SDL), fontconfig and FreeType for glyphs, glibc's iconv.
+  # Linux: X11 (or Wayland through SDL, its compositor probed first), fontconfig and FreeType
+  # for glyphs, glibc's iconv.
   pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
   pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
   pkg_check_modules(X11 REQUIRED IMPORTED_TARGET GLOBAL x11)
+  pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
   target_sources(kit PRIVATE
     system/posix/end_signals.cpp
     system/posix/precise_sleep.cpp
     system/posix/glyph_source.cpp
     system/posix/title_decoding.cpp
     system/posix/x11_window_system.cpp
+    system/posix/wayland_probe.cpp
+    system/posix/window_check.cpp
     system/posix/x11_guard.cpp
   )
-  target_link_libraries(kit PRIVATE PkgConfig::FREETYPE PkgConfig::FONTCONFIG PkgConfig::X11)
+  target_link_libraries(kit PRIVATE PkgConfig::FREETYPE PkgConfig::FONTCONFIG PkgConfig::X11
+    PkgConfig::WAYLAND_CLIENT)
   set(KIT_HAS_X11 ON CACHE INTERNAL "The kit runs on X11 (tests that only X11 can run)")
 else()
   message(FATAL_ERROR "KIT_SYSTEM: no system folder '${KIT_SYSTEM}' (posix or windows)")

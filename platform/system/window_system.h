@@ -12,6 +12,9 @@ namespace kit::system {
 // The SDL video driver to ask for when the user has not picked one with SDL_VIDEODRIVER;
 // nullptr leaves the choice to SDL.
 const char* PreferredVideoDriver();
+// Asked before SDL starts: false, with one line (no program name, no newline) in `why`, when
+// the driver SDL would take is known to fail here in a way SDL itself would not survive.
+bool CanHostWindow(std::string& why);
 // One line, without the program's name or newline, on why no window could be opened: `what`
 // failed, SDL said `sdlError`; `videoStarted` tells whether SDL's video itself came up.
 std::string WhyNoWindow(const char* what, const char* sdlError, bool videoStarted);

@@ -14,6 +14,7 @@
 #include "platform/kit_diagnostics.h"
 #include "platform/kit_runtime.h"
 #include "platform/system/end_signals.h"
+#include "platform/system/precise_sleep.h"
 
 namespace {
 
@@ -79,16 +80,17 @@ bool StartUp(const StartOptions& options) {
   window.glDebug = options.glDebug;
   if (!backend::OpenWindow(window)) return false;
   if (!backend::InitDrawing()) {
-    std::fputs("kit: the renderers could not be made\n", stderr);
+    system::ShowFailure("kit: the renderers could not be made");
     backend::CloseWindow();
     return false;
   }
   if (!backend::ResizeBackBuffer(StartWidth, StartHeight)) {
-    std::fputs("kit: the back buffer could not be made\n", stderr);
+    system::ShowFailure("kit: the back buffer could not be made");
     backend::ShutDownDrawing();
     backend::CloseWindow();
     return false;
   }
+  system::BeginFineTimers();  // the pacing's sleeps need them
   state.started = true;
   state.width = StartWidth;
   state.height = StartHeight;
@@ -103,6 +105,7 @@ void ShutDown() {
   ResetModules();
   backend::ShutDownDrawing();
   backend::CloseWindow();
+  system::EndFineTimers();
   state = {};
 }
 

@@ -51,7 +51,7 @@ bool UserChoseDriver() {
 void ReportNoWindow(const char* what) {
   const std::string why =
       system::WhyNoWindow(what, SDL_GetError(), SDL_WasInit(SDL_INIT_VIDEO) != 0);
-  std::fprintf(stderr, "%s: %s\n", system::ProgramName(), why.c_str());
+  system::ShowFailure(std::string(system::ProgramName()) + ": " + why);
 }
 
 // The manager's frame around the client area; zero with no manager or before it frames us.
@@ -97,9 +97,12 @@ bool OpenWindow(const WindowOptions& options) {
   if (!UserChoseDriver() && driver != nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
   std::string why;
   if (!system::CanHostWindow(why)) {
-    std::fprintf(stderr, "%s: %s\n", system::ProgramName(), why.c_str());
+    system::ShowFailure(std::string(system::ProgramName()) + ": " + why);
     return false;
   }
+  // The kit owns the process entry (a plain main on every system), so SDL is told that its
+  // own entry shim is not wanted.
+  SDL_SetMainReady();
   // SDL's own handlers would turn SIGINT into SDL_QUIT from inside the handler; ours only
   // set a flag.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

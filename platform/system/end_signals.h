@@ -3,6 +3,8 @@
 // for the kit's one-line messages.
 #pragma once
 
+#include <string>
+
 namespace kit::system {
 
 // While the window is open: end signals set a flag instead of killing the process.
@@ -18,5 +20,9 @@ void RaiseEndSignal(EndSignal signal);
 
 // The name the program was started by, for messages ("display-test: ...").
 const char* ProgramName();
+// A one-line message for the user (why the program cannot run), newline added: standard
+// error, or where the program has no console to write to (a Windows program started from
+// Explorer) a message box.
+void ShowFailure(const std::string& line);
 
 }  // namespace kit::system

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <iterator>
 
 namespace kit::system {
@@ -62,5 +63,7 @@ void RaiseEndSignal(EndSignal signal) {
 }
 
 const char* ProgramName() { return program_invocation_short_name; }
+
+void ShowFailure(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
 }  // namespace kit::system

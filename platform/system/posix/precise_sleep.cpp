@@ -5,6 +5,10 @@
 
 namespace kit::system {
 
+// Linux timers are already high-resolution.
+void BeginFineTimers() {}
+void EndFineTimers() {}
+
 void SleepNs(std::int64_t ns) {
   if (ns <= 0) return;
   // nanosleep rather than SDL_Delay, whose whole milliseconds are too coarse for pacing.

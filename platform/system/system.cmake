@@ -28,6 +28,23 @@ if(KIT_SYSTEM STREQUAL "posix")
   target_link_libraries(kit PRIVATE PkgConfig::FREETYPE PkgConfig::FONTCONFIG PkgConfig::X11
     PkgConfig::WAYLAND_CLIENT)
   set(KIT_HAS_X11 ON CACHE INTERNAL "The kit runs on X11 (tests that only X11 can run)")
+elseif(KIT_SYSTEM STREQUAL "windows")
+  enable_language(RC)
+  # Windows: SDL's own window layer, GDI's Fixedsys (the built-in face behind it), the
+  # system's code page 932 table, a 1 ms timer resolution from winmm. Everything is linked
+  # statically (see cmake/mingw-w64-x86_64.cmake), so the exe needs only the system's DLLs.
+  target_sources(kit PRIVATE
+    system/windows/end_signals.cpp
+    system/windows/precise_sleep.cpp
+    system/windows/glyph_source.cpp
+    system/windows/title_decoding.cpp
+    system/windows/window_system.cpp
+  )
+  target_link_libraries(kit PRIVATE gdi32 winmm)
+  # The program itself: a GUI executable (no console window opens when it is double-clicked)
+  # with its manifest.
+  target_sources(kit_main PRIVATE system/windows/display-test.rc)
+  target_link_options(kit_main INTERFACE -mwindows)
 else()
   message(FATAL_ERROR "KIT_SYSTEM: no system folder '${KIT_SYSTEM}' (posix or windows)")
 endif()

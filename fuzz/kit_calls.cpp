@@ -2,6 +2,8 @@
 // Depends on platform/kit.h and the error code of platform/kit_diagnostics.h only.
 #include "fuzz/kit_calls.h"
 
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include <bit>
 #include <cfloat>
 #include <climits>
@@ -18,6 +20,7 @@ namespace fuzz {
 namespace {
 
 constexpr std::uint8_t RawSelector = 0xFF;
+constexpr std::size_t MaxTextLength = 65535;
 constexpr float Inf = std::numeric_limits<float>::infinity();
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 
@@ -57,10 +60,7 @@ bool Finite(float a, float b = 0, float c = 0) {
 // One call being decoded and made: its arguments, its text for traces and failures.
 class Call {
  public:
-  Call(const std::uint8_t* data, std::size_t size, std::size_t& pos, bool trace)
-      : data_(data), size_(size), pos_(pos), trace_(trace) {}
-
-  std::uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+  Call(FuzzedDataProvider& input, bool trace) : input_(input), trace_(trace) {}
 
   int Number() { return Note(Pick(NumberTable, [](int k) { return 1 + k; })); }
   int Int() { return Note(Pick(IntTable, [](int k) { return k * 4; })); }
@@ -82,18 +82,13 @@ class Call {
   std::uint32_t Colour() {
     return Note(Pick(ColourTable, [](int k) { return 0xFF000000u | std::uint32_t(k) * 0x010101u; }));
   }
-  // Null, or the bytes that follow (the kit sees them up to the first zero byte).
+  // Null, or a text from the front of the input (the kit sees it up to the first zero byte).
   const char* Text() {
-    if (Byte() == 0) {
+    if (input_.ConsumeIntegral<std::uint8_t>() == 0) {
       Add(" null");
       return nullptr;
     }
-    std::size_t length = Byte();
-    length |= std::size_t(Byte()) << 8;
-    const std::size_t start = pos_ < size_ ? pos_ : size_;
-    length = std::min(length, size_ - start);
-    bytes_.assign(reinterpret_cast<const char*>(data_ + start), length);
-    pos_ = start + length;
+    bytes_ = input_.ConsumeRandomLengthString(MaxTextLength);
     std::string quoted = " \"";
     for (unsigned char ch : bytes_) {
       char hex[8];
@@ -127,13 +122,12 @@ class Call {
  private:
   template <typename T, std::size_t N, typename Small>
   T Pick(const T (&table)[N], Small small) {
-    const std::uint8_t s = Byte();
+    const std::uint8_t s = input_.ConsumeIntegral<std::uint8_t>();
     if (s < N) return table[s];
     if (s != RawSelector) return small(s - int(N));
-    std::uint32_t raw = 0;
-    for (int i = 0; i < 4; ++i) raw |= std::uint32_t(Byte()) << (8 * i);
+    const std::uint32_t raw = input_.ConsumeIntegral<std::uint32_t>();
     if constexpr (std::is_same_v<T, float>) {
-      return std::bit_cast<float>(raw);
+      return std::bit_cast<float>(raw);  // every bit pattern: NaNs, infinities, subnormals
     } else {
       return static_cast<T>(raw);
     }
@@ -162,9 +156,7 @@ class Call {
     if (trace_) std::fputs(part.c_str(), stderr);
   }
 
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t& pos_;
+  FuzzedDataProvider& input_;
   std::string text_;
   std::string bytes_;
   bool trace_;
@@ -360,7 +352,6 @@ constexpr Operation Operations_[] = {
          c.Broken("WrapDegrees out of 0…360 (or not NaN for a non-finite angle)");
      }},
 };
-constexpr std::size_t OperationCount = std::size(Operations_);
 
 }  // namespace
 
@@ -371,11 +362,11 @@ std::vector<std::string_view> OperationNames() {
 }
 
 void RunKitCalls(const std::uint8_t* data, std::size_t size, bool trace) {
-  std::size_t pos = 0;
+  FuzzedDataProvider input(data, size);
   Run run;
-  while (pos < size) {
-    const Operation& op = Operations_[data[pos++] % OperationCount];
-    Call call(data, size, pos, trace);
+  while (input.remaining_bytes() > 0) {
+    const Operation op = input.PickValueInArray(Operations_);
+    Call call(input, trace);
     call.Named(op.name);
     op.make(call, run);
     call.Done();

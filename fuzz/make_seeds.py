@@ -4,6 +4,7 @@
 Usage: python3 fuzz/make_seeds.py BUILD/fuzz/kit_fuzz_replay [OUT_DIR]
 The replay binary names the operations in the order their byte picks them. Every argument is
 written raw (selector 0xFF and four bytes), so a seed means the same whatever the tables hold.
+KIT_FUZZ_TRACE=1 BUILD/fuzz/kit_fuzz_replay SEED prints the calls a seed makes.
 """
 import math
 import os
@@ -21,26 +22,50 @@ ops = subprocess.run([replay, "--operations"], check=True, capture_output=True,
                      text=True).stdout.split()
 
 
+class Input:
+    """Calls in the order they are made. FuzzedDataProvider takes texts from the front of the
+    input and numbers from its end backwards, so the numbers are written last to first; each
+    one keeps its own bytes little endian, as a ConsumeIntegral reads them from the end."""
+
+    def __init__(self, front=b"", numbers=()):
+        self.front = front
+        self.numbers = list(numbers)
+
+    def __add__(self, other):
+        return Input(self.front + other.front, self.numbers + other.numbers)
+
+    def bytes(self):
+        return self.front + b"".join(reversed(self.numbers))
+
+
+def raw(packed):
+    return Input(numbers=[b"\xff", packed])
+
+
 def i(v):  # number, int, size, cap, depth, vsync, mode, light
-    return b"\xff" + struct.pack("<i", v)
+    return raw(struct.pack("<i", v))
 
 
 def f(v):
-    return b"\xff" + struct.pack("<f", v)
+    return raw(struct.pack("<f", v))
 
 
 def c(v):
-    return b"\xff" + struct.pack("<I", v)
+    return raw(struct.pack("<I", v))
 
 
 def text(data):
     if data is None:
-        return b"\x00"
-    return b"\x01" + struct.pack("<H", len(data)) + data
+        return Input(numbers=[b"\x00"])
+    # ConsumeRandomLengthString: a backslash twice stands for one; one and another byte end it.
+    return Input(data.replace(b"\\", b"\\\\") + b"\\\x00", [b"\x01"])
 
 
 def call(name, *args):
-    return bytes([ops.index(name)]) + b"".join(args)
+    s = Input(numbers=[bytes([ops.index(name)])])
+    for arg in args:
+        s += arg
+    return s
 
 
 def pack(r, g, b):
@@ -120,7 +145,7 @@ def bad_reals():
 
 
 def captions():
-    s = b""
+    s = Input()
     for t in [None, b"", CAPTION, b"\xb1" * 300, CAPTION + b"\x81", b"\x81\x20\xff\xfd\xa0",
               b"plain ascii", b"\x82\xa0" * 200]:
         s += call("SetCaption", text(t)) + call("KeepRunning")
@@ -170,7 +195,7 @@ def sprite_and_text_edges():
 
 
 def lights_and_random():
-    s = b""
+    s = Input()
     for light in [0, 1, -1, 8, INT_MAX]:
         for rgb in [(255, 255, 255), (256, 0, 0), (0, -1, 0), (0, 0, INT_MIN)]:
             s += call("SetLightColour", i(light), *map(i, rgb))
@@ -198,5 +223,5 @@ SEEDS = {
 os.makedirs(out, exist_ok=True)
 for name, data in SEEDS.items():
     with open(os.path.join(out, name), "wb") as fh:
-        fh.write(data)
-    print(f"{name}: {len(data)} bytes")
+        fh.write(data.bytes())
+    print(f"{name}: {len(data.bytes())} bytes")

@@ -43,16 +43,37 @@ inline testing::AssertionResult ColourNear(std::uint32_t actual, Rgb expected, i
                                      << ", " << expected.b << ") ±" << tolerance;
 }
 
+// The tolerances the pixel checks state. Exact: the level reaches the buffer unchanged (an
+// opaque texel under a white or 0/255 tint, a clear, an ambient level that is a whole byte).
+// OneStep: a real is rounded to 8 bits (blending by a partial opacity, a lit face), and GL
+// lets that conversion land on either neighbour.
+constexpr int Exact = 0;
+constexpr int OneStep = 1;
+
 // The program's gradient: grey level (x + y) × 4 + 1 at column x, row y.
 inline int GradientLevel(int x, int y) { return (x + y) * 4 + 1; }
 
 class DrawingTest : public kit_test::KitTest {
  protected:
   void SetUp() override {
-    KitTest::SetUp();
+    ASSERT_TRUE(StartKit());
     SetFrameRateCap(0);  // tests never wait for a pace
     SetBackdropColour(PackColour(BackdropRed, BackdropGreen, BackdropBlue));
   }
+
+  // The kit as KitTest starts it, but with text in the kit's built-in face, so glyph pixels
+  // are the same on every system; a test of the system's own choice of face sets systemFace_
+  // in its constructor.
+  testing::AssertionResult StartKit() const {
+    if (kit::StartUp({.hiddenWindow = true, .glDebug = true, .builtInFace = !systemFace_}))
+      return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the kit did not start (see stderr)";
+  }
+  testing::AssertionResult RestartKit() const {
+    kit_test::EndKit();
+    return StartKit();
+  }
+  bool systemFace_ = false;
 
   // Plots the 32×32 gradient at the top-left corner and grabs it as `image` (mode 1).
   static void MakeGradientImage(int image) {

@@ -1,6 +1,9 @@
 // Sprites read back from the back buffer: blending, order, clipping, point sampling, batches.
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "tests/drawing/drawing_fixture.h"
@@ -29,12 +32,13 @@ TEST_F(SpriteTest, ShowsTheImageTimesItsTintBlendedByItsOpacity) {
     SCOPED_TRACE(testing::Message() << "texel " << t[0] << "," << t[1]);
     EXPECT_TRUE(ColourNear(Pixel(100 + t[0], 50 + t[1]),
                            {Blend(level, 200, 100, BackdropRed), Blend(level, 150, 100, BackdropGreen),
-                            Blend(level, 100, 100, BackdropBlue)}));
+                            Blend(level, 100, 100, BackdropBlue)},
+                           OneStep));
   }
   // Just outside the sprite the backdrop is untouched: the sprite is exactly 32×32.
   const int outside[][2] = {{99, 50}, {132, 50}, {100, 49}, {100, 82}};
   for (const auto& p : outside) {
-    EXPECT_TRUE(ColourNear(Pixel(p[0], p[1]), {BackdropRed, BackdropGreen, BackdropBlue}, 0));
+    EXPECT_TRUE(ColourNear(Pixel(p[0], p[1]), {BackdropRed, BackdropGreen, BackdropBlue}, Exact));
   }
 }
 
@@ -43,9 +47,9 @@ TEST_F(SpriteTest, DefaultsToTheImageSizeWhiteAndOpaque) {
   ShowSprite(1, 10, 10, 1);
   DrawSpritesNow();
   ReadBack();
-  EXPECT_TRUE(ColourNear(Pixel(10, 10), {1, 1, 1}, 1));  // the gradient's first texel as it is
-  EXPECT_TRUE(ColourNear(Pixel(41, 41), {249, 249, 249}, 1));
-  EXPECT_TRUE(ColourNear(Pixel(42, 42), {BackdropRed, BackdropGreen, BackdropBlue}, 0));
+  EXPECT_TRUE(ColourNear(Pixel(10, 10), {1, 1, 1}, Exact));  // the gradient's first texel as it is
+  EXPECT_TRUE(ColourNear(Pixel(41, 41), {249, 249, 249}, Exact));
+  EXPECT_TRUE(ColourNear(Pixel(42, 42), {BackdropRed, BackdropGreen, BackdropBlue}, Exact));
 }
 
 TEST_F(SpriteTest, HigherNumbersLieOnTopWhateverTheOrderOfCreation) {
@@ -60,9 +64,9 @@ TEST_F(SpriteTest, HigherNumbersLieOnTopWhateverTheOrderOfCreation) {
   TintSprite(1, 255, 0, 0);
   DrawSpritesNow();
   ReadBack();
-  EXPECT_TRUE(ColourNear(Pixel(105, 5), {255, 0, 0}, 0));    // sprite 1 alone
-  EXPECT_TRUE(ColourNear(Pixel(120, 20), {0, 0, 255}, 0));   // the overlap: sprite 64
-  EXPECT_TRUE(ColourNear(Pixel(140, 40), {0, 0, 255}, 0));   // sprite 64 alone
+  EXPECT_TRUE(ColourNear(Pixel(105, 5), {255, 0, 0}, Exact));    // sprite 1 alone
+  EXPECT_TRUE(ColourNear(Pixel(120, 20), {0, 0, 255}, Exact));   // the overlap: sprite 64
+  EXPECT_TRUE(ColourNear(Pixel(140, 40), {0, 0, 255}, Exact));   // sprite 64 alone
 }
 
 TEST_F(SpriteTest, LaterCallsOnlyMoveTheSprite) {
@@ -73,11 +77,12 @@ TEST_F(SpriteTest, LaterCallsOnlyMoveTheSprite) {
   ShowSprite(1, 200, 100, 1);
   DrawSpritesNow();
   ReadBack();
-  EXPECT_TRUE(ColourNear(Pixel(0, 100), {BackdropRed, BackdropGreen, BackdropBlue}, 0));
+  EXPECT_TRUE(ColourNear(Pixel(0, 100), {BackdropRed, BackdropGreen, BackdropBlue}, Exact));
   // Still 64×64 and green-tinted: its last texel (249) at (263, 163), the backdrop past it.
-  EXPECT_TRUE(ColourNear(Pixel(200, 100), {0, 1, 0}, 1));
-  EXPECT_TRUE(ColourNear(Pixel(263, 163), {0, 249, 0}, 1));
-  EXPECT_TRUE(ColourNear(Pixel(264, 100), {BackdropRed, BackdropGreen, BackdropBlue}, 0));
+  // A tint of 0 or 255 keeps a level exactly.
+  EXPECT_TRUE(ColourNear(Pixel(200, 100), {0, 1, 0}, Exact));
+  EXPECT_TRUE(ColourNear(Pixel(263, 163), {0, 249, 0}, Exact));
+  EXPECT_TRUE(ColourNear(Pixel(264, 100), {BackdropRed, BackdropGreen, BackdropBlue}, Exact));
 }
 
 TEST_F(SpriteTest, StretchesPointSampled) {
@@ -91,7 +96,7 @@ TEST_F(SpriteTest, StretchesPointSampled) {
   for (int x : {0, 1, 2, 3, 63}) {
     for (int y : {0, 1, 2, 3, 95}) {
       const int level = GradientLevel(x / 2, y / 3);
-      EXPECT_TRUE(ColourNear(Pixel(x, 100 + y), {level, level, level}, 1)) << x << "," << y;
+      EXPECT_TRUE(ColourNear(Pixel(x, 100 + y), {level, level, level}, Exact)) << x << "," << y;
     }
   }
 }
@@ -105,14 +110,124 @@ TEST_F(SpriteTest, PartlyOffTheBufferShowsTheRightTexels) {
   DrawSpritesNow();
   ReadBack();
   const int level00 = GradientLevel(10, 5);  // pixel (0, 0) is texel (10, 5) of sprite 1
-  EXPECT_TRUE(ColourNear(Pixel(0, 0), {level00, level00, level00}, 1));
+  EXPECT_TRUE(ColourNear(Pixel(0, 0), {level00, level00, level00}, Exact));
   const int levelEnd = GradientLevel(9, 9);  // pixel (639, 479) is texel (9, 9) of sprite 2
-  EXPECT_TRUE(ColourNear(Pixel(639, 479), {levelEnd, levelEnd, levelEnd}, 1));
+  EXPECT_TRUE(ColourNear(Pixel(639, 479), {levelEnd, levelEnd, levelEnd}, Exact));
   // Sprite 3 stretches 32 texels over INT_MAX pixels: what shows is all of texel column 29
   // (2e9 / (INT_MAX / 32) = 29.8), the same level from one edge of the buffer to the other.
   const int level3 = GradientLevel(29, 0);
-  EXPECT_TRUE(ColourNear(Pixel(0, 200), {level3, level3, level3}, 1));
-  EXPECT_TRUE(ColourNear(Pixel(639, 200), {level3, level3, level3}, 1));
+  EXPECT_TRUE(ColourNear(Pixel(0, 200), {level3, level3, level3}, Exact));
+  EXPECT_TRUE(ColourNear(Pixel(639, 200), {level3, level3, level3}, Exact));
+}
+
+// Each case clips a sprite at one or two edges of the 640×480 buffer, with width and height
+// unlike, so a clipped edge's texture coordinate taken from the other side shows. Every
+// pixel of the part on the buffer is checked: pixel (sx, sy) of a w×h sprite samples texel
+// ((sx + ½) × image width / w, (sy + ½) × image height / h). Sizes are the image's or twice it,
+// so no sample falls on a texel boundary.
+TEST_F(SpriteTest, ClippedNonSquareSpritesShowTheRightTexels) {
+  MakeGradientImage(1);
+  GrabImage(2, 0, 0, 32, 16, 1);  // the gradient's top half
+  GrabImage(3, 0, 0, 16, 32, 1);  // its left half
+  struct Case {
+    const char* name;
+    int image, x, y, width, height;
+  };
+  const Case cases[] = {
+      {"32x16 image off the top", 2, 100, -5, 32, 16},
+      {"16x32 image off the top", 3, 150, -5, 16, 32},
+      {"resized 32x64 off the top", 1, 200, -5, 32, 64},
+      {"resized 64x32 off the top", 1, 250, -5, 64, 32},
+      {"resized 64x32 off the left", 1, -5, 100, 64, 32},
+      {"resized 32x64 off the left", 1, -5, 200, 32, 64},
+      {"32x16 image off the left", 2, -5, 300, 32, 16},
+      {"resized 32x64 off the bottom", 1, 400, 440, 32, 64},
+      {"resized 64x32 off the right", 1, 600, 400, 64, 32},
+      {"resized 64x32 off the top-left corner", 1, -7, -3, 64, 32},
+  };
+  StartFrame();
+  int number = 1;
+  for (const Case& c : cases) {
+    ShowSprite(number, c.x, c.y, c.image);
+    ResizeSprite(number, c.width, c.height);
+    ++number;
+  }
+  DrawSpritesNow();
+  ReadBack();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const kit::ImageView* image = kit::FindImage(c.image);
+    ASSERT_NE(image, nullptr);
+    const int left = std::max(c.x, 0), top = std::max(c.y, 0);
+    const int right = std::min(c.x + c.width, Width()), bottom = std::min(c.y + c.height, Height());
+    // The first pixel that is wrong, if any: one message per case.
+    const auto firstWrong = [&]() -> testing::AssertionResult {
+      for (int py = top; py < bottom; ++py) {
+        for (int px = left; px < right; ++px) {
+          const int tx = (2 * (px - c.x) + 1) * image->width / (2 * c.width);
+          const int ty = (2 * (py - c.y) + 1) * image->height / (2 * c.height);
+          const int level = GradientLevel(tx, ty);
+          // Opaque and untinted: the texel's level itself.
+          testing::AssertionResult same = ColourNear(Pixel(px, py), {level, level, level}, Exact);
+          if (!same) {
+            return same << " at pixel " << px << "," << py << " (texel " << tx << "," << ty << ")";
+          }
+        }
+      }
+      return testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(firstWrong());
+  }
+}
+
+// A texel keyed out by mode 1 (opaque black) draws nothing: what lay below, another sprite or
+// the backdrop, stays exactly as it was, whatever the sprite's tint and opacity. Mode 0 keeps
+// black, which then covers what is below by the opacity.
+TEST_F(SpriteTest, AKeyedTexelLeavesWhatIsBelowUntouched) {
+  constexpr Rgb Red = {255, 0, 0};
+  constexpr Rgb Backdrop = {BackdropRed, BackdropGreen, BackdropBlue};
+  constexpr int Opacity = 200;
+  for (int mode : {1, 0}) {
+    SCOPED_TRACE(testing::Message() << "mode " << mode);
+    ASSERT_TRUE(RestartKit());
+    SetFrameRateCap(0);
+    SetBackdropColour(PackColour(BackdropRed, BackdropGreen, BackdropBlue));
+    MakeFlatImage(2, PackColour(255, 0, 0));
+    // Image 3: a black texel, then one of colour (200, 100, 50).
+    PlotDot(600, 0, PackColour(0, 0, 0));
+    PlotDot(601, 0, PackColour(200, 100, 50));
+    GrabImage(3, 600, 0, 602, 1, mode);
+    StartFrame();
+    ShowSprite(1, 100, 100, 2);  // red, under columns 100…103
+    ResizeSprite(1, 4, 16);
+    // The black texel over columns 100…115, the colour over 116…131; mode 0 smooths between
+    // them, so only columns 100…107 show black alone and 124…131 the colour alone.
+    ShowSprite(2, 100, 100, 3);
+    ResizeSprite(2, 32, 16);
+    TintSprite(2, 200, 150, 100);
+    SetSpriteOpacity(2, Opacity);
+    DrawSpritesNow();
+    ReadBack();
+    const bool keyed = mode == 1;
+    // Black under any tint is black; mode 0 blends it over what is below (a real, rounded).
+    const auto below = [&](Rgb under) {
+      return keyed ? under
+                   : Rgb{Blend(0, 200, Opacity, under.r), Blend(0, 150, Opacity, under.g),
+                         Blend(0, 100, Opacity, under.b)};
+    };
+    const int tolerance = keyed ? Exact : OneStep;
+    for (const auto& p : {std::array{100, 100}, std::array{103, 115}, std::array{101, 108}}) {
+      EXPECT_TRUE(ColourNear(Pixel(p[0], p[1]), below(Red), tolerance)) << "over the red sprite at " << p[0] << "," << p[1];
+    }
+    for (const auto& p : {std::array{104, 100}, std::array{107, 115}}) {
+      EXPECT_TRUE(ColourNear(Pixel(p[0], p[1]), below(Backdrop), tolerance)) << "over the backdrop at " << p[0] << "," << p[1];
+    }
+    // The sprite is there: its coloured texel is drawn.
+    EXPECT_TRUE(ColourNear(Pixel(128, 108),
+                           {Blend(200, 200, Opacity, BackdropRed), Blend(100, 150, Opacity, BackdropGreen),
+                            Blend(50, 100, Opacity, BackdropBlue)},
+                           OneStep));
+  }
 }
 
 TEST_F(SpriteTest, SpritesWhollyOffTheBufferAreSkipped) {
@@ -162,6 +277,57 @@ TEST_F(SpriteTest, DrawsOneBatchPerRunOfSpritesSharingAnImage) {
     const long long draws = kit::DrawCallCount();
     DrawSpritesNow();
     EXPECT_EQ(kit::DrawCallCount() - draws, c.draws);
+    // Each batch drew its own image in number order: at (8i, 0) sprite i + 1 lies on top
+    // (the later ones start further right) and shows its first texel, the gradient's 1 or red.
+    ReadBack();
+    for (std::size_t i = 0; i < c.images.size(); ++i) {
+      const Rgb first = c.images[i] == 1 ? Rgb{1, 1, 1} : Rgb{255, 0, 0};
+      EXPECT_TRUE(ColourNear(Pixel(static_cast<int>(i) * 8, 0), first, Exact)) << "sprite " << i + 1;
+    }
+  }
+}
+
+// A frame's sprites are uploaded once and kept while they stay the same; a change to one of
+// them, the number shown staying the same, must still reach the next frame.
+TEST_F(SpriteTest, AChangeAfterAFrameShowsInTheNextOne) {
+  constexpr Rgb White = {255, 255, 255};
+  constexpr Rgb Backdrop = {BackdropRed, BackdropGreen, BackdropBlue};
+  struct Probe {
+    int x, y;
+    Rgb expected;
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> change;  // to sprite 1, white, 4×4 at (300, 300)
+    std::vector<Probe> probes;
+  };
+  const Case cases[] = {
+      {"moved", [] { ShowSprite(1, 320, 300, 2); }, {{321, 301, White}, {301, 301, Backdrop}}},
+      {"tinted", [] { TintSprite(1, 255, 0, 0); }, {{301, 301, {255, 0, 0}}}},
+      {"made transparent", [] { SetSpriteOpacity(1, 0); }, {{301, 301, Backdrop}}},
+      {"resized", [] { ResizeSprite(1, 8, 8); }, {{306, 306, White}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(RestartKit());
+    SetFrameRateCap(0);
+    SetBackdropColour(PackColour(BackdropRed, BackdropGreen, BackdropBlue));
+    MakeFlatImage(2, PackColour(255, 255, 255));
+    StartFrame();
+    ShowSprite(1, 300, 300, 2);
+    ResizeSprite(1, 4, 4);
+    ShowSprite(2, 400, 300, 2);  // unchanged throughout
+    ResizeSprite(2, 4, 4);
+    DrawSpritesNow();
+    c.change();
+    StartFrame();
+    DrawSpritesNow();
+    ReadBack();
+    // Opaque white, a clear, or an opacity of 0: every level exact.
+    for (const Probe& p : c.probes) {
+      EXPECT_TRUE(ColourNear(Pixel(p.x, p.y), p.expected, Exact)) << "at " << p.x << "," << p.y;
+    }
+    EXPECT_TRUE(ColourNear(Pixel(401, 301), White, Exact)) << "the unchanged sprite";
   }
 }
 
@@ -174,7 +340,7 @@ TEST_F(SpriteTest, ARegrabbedImageShowsAtOnce) {
   StartFrame();
   DrawSpritesNow();
   ReadBack();
-  EXPECT_TRUE(ColourNear(Pixel(301, 301), {0, 255, 0}, 0));
+  EXPECT_TRUE(ColourNear(Pixel(301, 301), {0, 255, 0}, Exact));
 }
 
 TEST_F(SpriteTest, LaterShowsOnlyMoveTheSprite) {
@@ -186,9 +352,9 @@ TEST_F(SpriteTest, LaterShowsOnlyMoveTheSprite) {
   ShowSprite(1, 310, 300, 3);  // moves it; image 2 and the 4×4 size stay
   DrawSpritesNow();
   ReadBack();
-  EXPECT_TRUE(ColourNear(Pixel(311, 301), {255, 0, 0}, 0));
-  EXPECT_FALSE(ColourNear(Pixel(301, 301), {255, 0, 0}, 0));
-  EXPECT_FALSE(ColourNear(Pixel(315, 301), {255, 0, 0}, 0));
+  EXPECT_TRUE(ColourNear(Pixel(311, 301), {255, 0, 0}, Exact));
+  EXPECT_FALSE(ColourNear(Pixel(301, 301), {255, 0, 0}, Exact));
+  EXPECT_FALSE(ColourNear(Pixel(315, 301), {255, 0, 0}, Exact));
 }
 
 }  // namespace

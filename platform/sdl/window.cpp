@@ -167,6 +167,7 @@ bool WindowOpen() { return state.window != nullptr; }
 void SetTitleCp932(const char* bytes) {
   if (state.window == nullptr || bytes == nullptr) return;
   SDL_SetWindowTitle(state.window, TitleFromCp932(bytes, system::DecodeCp932Pair).c_str());
+  system::TitleChanged(state.window, SDL_GetWindowTitle(state.window));
 }
 
 void SetClientSize(int width, int height) {

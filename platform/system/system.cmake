@@ -24,6 +24,7 @@ if(KIT_SYSTEM STREQUAL "posix")
     system/posix/wayland_probe.cpp
     system/posix/window_check.cpp
     system/posix/x11_guard.cpp
+    system/posix/x11_title.cpp
   )
   target_link_libraries(kit PRIVATE PkgConfig::FREETYPE PkgConfig::FONTCONFIG PkgConfig::X11
     PkgConfig::WAYLAND_CLIENT)

@@ -19,6 +19,11 @@ bool CanHostWindow(std::string& why);
 // failed, SDL said `sdlError`; `videoStarted` tells whether SDL's video itself came up.
 std::string WhyNoWindow(const char* what, const char* sdlError, bool videoStarted);
 
+// Call right after SDL_SetWindowTitle with the same UTF-8 text: where SDL leaves the title
+// unreadable to some readers (X11: WM_NAME, see x11_title.cpp), it is set again so that
+// every reader gets the caption. Does nothing for a window of another window system.
+void TitleChanged(SDL_Window* window, const std::string& utf8);
+
 // Window positions this window system can hold.
 int MinWindowPosition();
 int MaxWindowPosition();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "tests/drawing/drawing_fixture.h"
 
@@ -15,7 +17,9 @@ constexpr Rgb Backdrop = {BackdropRed, BackdropGreen, BackdropBlue};
 constexpr std::uint32_t BackdropPixel = BackdropRed << 16 | BackdropGreen << 8 | BackdropBlue;
 
 // The lit colour of a face: ambient 63 (white × 25 %) + colour × max(0, N·−L̂) with a white
-// light, clamped; `lit` is N·−L̂, worked out by hand for each face below.
+// light, clamped; `lit` is N·−L̂, worked out by hand for each face below. A lit channel is a
+// real rounded to 8 bits, checked to OneStep; an unlit one (lit 0, or a colour of 0) is the
+// ambient level alone, a whole byte, checked exactly.
 Rgb Lit(Rgb colour, double lit) {
   const auto channel = [&](int c) {
     return std::min(255, static_cast<int>(std::lround(63 + c * std::max(0.0, lit))));
@@ -84,23 +88,25 @@ TEST_F(ObjectTest, EachVisibleFaceShowsTheLightingFormula) {
     int dx, dy;
     Rgb colour;
     double lit;
+    int tolerance;
   };
   const Case cases[] = {
       // Unturned: the front face, N = (0, 0, −1).
-      {"front", 0, 0, 0, 0, 0, {200, 100, 50}, 0.272166},
+      {"front", 0, 0, 0, 0, 0, {200, 100, 50}, 0.272166, OneStep},
       // y 45°: the front face turns to N = (−0.7071, 0, −0.7071), left of the centre...
-      {"y45 left", 0, 45, 0, -60, 0, {200, 100, 50}, 0.288675},
+      {"y45 left", 0, 45, 0, -60, 0, {200, 100, 50}, 0.288675, OneStep},
       // ...and the right face to N = (0.7071, 0, −0.7071), right of it.
-      {"y45 right", 0, 45, 0, 60, 0, {200, 100, 50}, 0.096225},
+      {"y45 right", 0, 45, 0, 60, 0, {200, 100, 50}, 0.096225, OneStep},
       // x 30°: the front face tilts up, N = (0, 0.5, −0.866), above the centre...
-      {"x30 front", 30, 0, 0, 0, -60, {200, 100, 50}, 0.711997},
-      // ...and the bottom face, N = (0, −0.866, −0.5), faces away from the light: ambient only.
-      {"x30 bottom", 30, 0, 0, 0, 110, {200, 100, 50}, 0},
+      {"x30 front", 30, 0, 0, 0, -60, {200, 100, 50}, 0.711997, OneStep},
+      // ...and the bottom face, N = (0, −0.866, −0.5), faces away from the light: the
+      // ambient 63 alone.
+      {"x30 bottom", 30, 0, 0, 0, 110, {200, 100, 50}, 0, Exact},
       // x −30°: the top face, N = (0, 0.866, −0.5), catches nearly all the light; the sum
       // passes 255 in red and is clamped.
-      {"x-30 top", -30, 0, 0, 0, -110, {255, 100, 0}, 0.960999},
+      {"x-30 top", -30, 0, 0, 0, -110, {255, 100, 0}, 0.960999, OneStep},
       // z 90° turns about the view axis: still the front face.
-      {"z90 front", 0, 0, 90, 0, 0, {200, 100, 50}, 0.272166},
+      {"z90 front", 0, 0, 90, 0, 0, {200, 100, 50}, 0.272166, OneStep},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,7 +114,7 @@ TEST_F(ObjectTest, EachVisibleFaceShowsTheLightingFormula) {
     SetObjectAngles(1, c.ax, c.ay, c.az);
     StartFrame();
     ReadBack();
-    EXPECT_TRUE(ColourNear(Pixel(CentreX + c.dx, CentreY + c.dy), Lit(c.colour, c.lit)));
+    EXPECT_TRUE(ColourNear(Pixel(CentreX + c.dx, CentreY + c.dy), Lit(c.colour, c.lit), c.tolerance));
   }
 }
 
@@ -118,9 +124,84 @@ TEST_F(ObjectTest, ANearerCubeHidesOneBehindItWhateverTheirOrder) {
   MakeCube(2, 200, 0, 0, 300, {0, 0, 255});
   StartFrame();
   ReadBack();
-  EXPECT_TRUE(ColourNear(Pixel(CentreX, CentreY), Lit({255, 0, 0}, 0.272166)));
+  EXPECT_TRUE(ColourNear(Pixel(CentreX, CentreY), Lit({255, 0, 0}, 0.272166), OneStep));
   // Beyond the near cube's edge the far one shows.
-  EXPECT_TRUE(ColourNear(Pixel(CentreX + 120, CentreY), Lit({0, 0, 255}, 0.272166)));
+  EXPECT_TRUE(ColourNear(Pixel(CentreX + 120, CentreY), Lit({0, 0, 255}, 0.272166), OneStep));
+}
+
+// Camera 0 sees from 1 to 3000 in front of it: a box whose front face is just inside either
+// plane shows it (lit), one just outside shows nothing. The camera stands at z = −250.
+TEST_F(ObjectTest, OnlyWhatLiesBetweenTheNearAndFarPlanesIsDrawn) {
+  struct Case {
+    const char* name;
+    float distance;  // from the camera to the box's front face
+    float edge;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"just inside the near plane", 1.1f, 10, true},
+      {"just outside the near plane", 0.9f, 10, false},
+      {"just inside the far plane", 2990, 100, true},
+      {"just outside the far plane", 3010, 100, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeCube(1, c.edge, 0, 0, -250 + c.distance + c.edge / 2, {200, 100, 50});
+    StartFrame();
+    ReadBack();
+    if (c.drawn) {
+      EXPECT_TRUE(ColourNear(Pixel(CentreX, CentreY), Lit({200, 100, 50}, 0.272166), OneStep));
+    } else {
+      EXPECT_EQ(Extent()[2], -1) << "every pixel should be the backdrop";
+    }
+  }
+}
+
+// Boxes are recomputed and uploaded only when they change; a change made after a frame, the
+// number of boxes staying the same, must reach the next frame. Box 2, edge 100 at the origin,
+// changes; boxes 1 and 3, on either side of it in the instance array and on the screen, stay.
+TEST_F(ObjectTest, AChangeAfterAFrameShowsInTheNextOne) {
+  constexpr Rgb Colour = {200, 100, 50};
+  struct Probe {
+    int dx, dy;  // from the centre
+    Rgb expected;
+    int tolerance;
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::vector<Probe> probes;
+  };
+  const Case cases[] = {
+      // Turned only: the front face tilts up, N = (0, 0.5, −0.866) (as "x30 front" above).
+      {"turned", [] { SetObjectAngles(2, 30, 0, 0); }, {{0, -60, Lit(Colour, 0.711997), OneStep}}},
+      {"recoloured", [] { SetObjectColour(2, PackColour(0, 0, 255)); },
+       {{0, 0, Lit({0, 0, 255}, 0.272166), OneStep}}},
+      {"moved", [] { PlaceObject(2, 0, 1000, 0); }, {{0, 0, Backdrop, Exact}}},
+      // Made again, smaller: at the origin, white, its front face 512 ± 55.7 pixels wide.
+      {"made again", [] { CreateCube(2, 40); },
+       {{0, 0, Lit({255, 255, 255}, 0.272166), OneStep}, {100, 0, Backdrop, Exact}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeCube(1, 20, -150, 0, 0, Colour);
+    MakeCube(2, 100, 0, 0, 0, Colour);
+    MakeCube(3, 20, 150, 0, 0, Colour);
+    StartFrame();
+    c.change();
+    StartFrame();
+    ReadBack();
+    for (const Probe& p : c.probes) {
+      EXPECT_TRUE(ColourNear(Pixel(CentreX + p.dx, CentreY + p.dy), p.expected, p.tolerance))
+          << "at " << p.dx << "," << p.dy << " from the centre";
+    }
+    // Boxes 1 and 3 (front faces at distance 240, centred 512 ∓ 512 × 150 / 192 = 400 pixels
+    // off the middle) are as they were.
+    for (int dx : {-400, 400}) {
+      EXPECT_TRUE(ColourNear(Pixel(CentreX + dx, CentreY), Lit(Colour, 0.272166), OneStep))
+          << "the box at " << dx;
+    }
+  }
 }
 
 TEST_F(ObjectTest, FromInsideACubeNothingOfItShows) {
@@ -135,10 +216,10 @@ TEST_F(ObjectTest, CubesChangeFromTheNextRenderingOn) {
   StartFrame();
   PlaceObject(1, 1000, 0, 0);  // out of view, but not until the next frame starts
   ReadBack();
-  EXPECT_TRUE(ColourNear(Pixel(CentreX, CentreY), Lit({200, 100, 50}, 0.272166)));
+  EXPECT_TRUE(ColourNear(Pixel(CentreX, CentreY), Lit({200, 100, 50}, 0.272166), OneStep));
   StartFrame();
   ReadBack();
-  EXPECT_TRUE(ColourNear(Pixel(CentreX, CentreY), Backdrop, 0));
+  EXPECT_TRUE(ColourNear(Pixel(CentreX, CentreY), Backdrop, Exact));
 }
 
 TEST_F(ObjectTest, MakingACubeAgainStartsItAfresh) {
@@ -147,7 +228,7 @@ TEST_F(ObjectTest, MakingACubeAgainStartsItAfresh) {
   CreateCube(1, 100);  // at the origin, unturned, white
   StartFrame();
   ReadBack();
-  EXPECT_TRUE(ColourNear(Pixel(CentreX, CentreY), Lit({255, 255, 255}, 0.272166)));
+  EXPECT_TRUE(ColourNear(Pixel(CentreX, CentreY), Lit({255, 255, 255}, 0.272166), OneStep));
 }
 
 TEST_F(ObjectTest, LightAndAmbientColours) {
@@ -157,14 +238,16 @@ TEST_F(ObjectTest, LightAndAmbientColours) {
     int lightR, lightG, lightB;
     std::uint32_t ambient;
     Rgb expected;
+    int tolerance;
   };
   const Case cases[] = {
-      // No light: the ambient alone, white × 25 % = 63 (63.75 truncated).
-      {"dark", 0, 0, 0, PackColour(255, 255, 255), {63, 63, 63}},
-      // Ambient (200, 100, 0) × 25 % = (50, 25, 0).
-      {"coloured ambient", 0, 0, 0, PackColour(200, 100, 0), {50, 25, 0}},
-      // A red light lights only the red of the material: 63 + 200 × 0.272166 = 117.4.
-      {"red light", 255, 0, 0, PackColour(255, 255, 255), {117, 63, 63}},
+      // No light: the ambient alone, white × 25 % = 63 (63.75 truncated), a whole byte that
+      // reaches the buffer unchanged.
+      {"dark", 0, 0, 0, PackColour(255, 255, 255), {63, 63, 63}, Exact},
+      // Ambient (200, 100, 0) × 25 % = (50, 25, 0), whole bytes again.
+      {"coloured ambient", 0, 0, 0, PackColour(200, 100, 0), {50, 25, 0}, Exact},
+      // A red light lights only the red of the material: 63 + 200 × 0.272166 = 117.4, rounded.
+      {"red light", 255, 0, 0, PackColour(255, 255, 255), {117, 63, 63}, OneStep},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,19 +255,33 @@ TEST_F(ObjectTest, LightAndAmbientColours) {
     SetAmbientColour(c.ambient);
     StartFrame();
     ReadBack();
-    EXPECT_TRUE(ColourNear(Pixel(CentreX, CentreY), c.expected));
+    EXPECT_TRUE(ColourNear(Pixel(CentreX, CentreY), c.expected, c.tolerance));
   }
 }
 
 TEST_F(ObjectTest, SetDisplayReturnsCameraAndLightToTheirDefaults) {
   MakeCube(1, 100, 0, 0, 0, {200, 100, 50});
+  MakeCube(2, 20, 0, 0, 100, {200, 100, 50});
+  PlaceCamera(300, 0, -250);
   SetLightColour(0, 0, 0, 0);
   SetDisplay(DisplayW, DisplayH, 32, 0);
-  // The light is white again; the camera is back at its default, so it is placed once more.
+  // Straight after: the default camera, at the origin looking along +z, stands inside box 1
+  // (whose faces all look away) and sees only the front face of box 2, z = 90, edge 20:
+  // x from 512 ± 512 × 10 / (0.8 × 90) = 440.9…583.1, y from 384 ± 384 × 10 / (0.6 × 90) =
+  // 312.9…455.1; and the white light lights it again.
+  StartFrame();
+  ReadBack();
+  const std::array<int, 4> box = Extent();
+  EXPECT_NEAR(box[0], 441, 1);
+  EXPECT_NEAR(box[1], 313, 1);
+  EXPECT_NEAR(box[2], 582, 1);
+  EXPECT_NEAR(box[3], 455, 1);
+  EXPECT_TRUE(ColourNear(Pixel(CentreX, CentreY), Lit({200, 100, 50}, 0.272166), OneStep));
+  // Placed once more where the program puts it, box 1 shows its front again.
   PlaceCamera(0, 0, -250);
   StartFrame();
   ReadBack();
-  EXPECT_TRUE(ColourNear(Pixel(CentreX, CentreY), Lit({200, 100, 50}, 0.272166)));
+  EXPECT_TRUE(ColourNear(Pixel(CentreX, CentreY), Lit({200, 100, 50}, 0.272166), OneStep));
 }
 
 TEST_F(ObjectTest, FrameOfManyCubesIsOneDraw) {
@@ -195,6 +292,19 @@ TEST_F(ObjectTest, FrameOfManyCubesIsOneDraw) {
   const long long draws = kit::DrawCallCount();
   StartFrame();
   EXPECT_EQ(kit::DrawCallCount() - draws, 1);  // one instanced draw of the shared box
+  // Every box is in it: each front face, at z = 95 (distance 345), is centred on
+  // (512 + 1.855 x, 384 − 1.855 y) and lit like any unturned front.
+  ReadBack();
+  const Rgb front = Lit({200, 200, 200}, 0.272166);
+  std::vector<int> missing;
+  for (int i = 1; i <= 416; ++i) {
+    const double x = (i % 20) * 10 - 100, y = (i / 20) * 10 - 100;
+    const double scale = 512 / (0.8 * 345);  // the same vertically: 384 / (0.6 × 345)
+    const int px = static_cast<int>(std::floor(CentreX + scale * x));
+    const int py = static_cast<int>(std::floor(CentreY - scale * y));
+    if (!ColourNear(Pixel(px, py), front, OneStep)) missing.push_back(i);
+  }
+  EXPECT_EQ(missing, std::vector<int>{}) << "boxes whose front face is not at its place";
 }
 
 using AutoCameraTest = DrawingTest;
@@ -204,15 +314,15 @@ TEST_F(AutoCameraTest, ANewCubeIsFramedUntilTheAutoCameraIsDisabled) {
   CreateCube(1, 10);
   StartFrame();
   ReadBack();
-  EXPECT_FALSE(ColourNear(Pixel(320, 240 - 60), Backdrop, 0));
+  EXPECT_FALSE(ColourNear(Pixel(320, 240 - 60), Backdrop, Exact));
   // Disabled, the camera stays where it was put: from −1000 the next box is a few pixels.
   DisableAutoCamera();
   PlaceCamera(0, 0, -1000);
   CreateCube(2, 10);
   StartFrame();
   ReadBack();
-  EXPECT_TRUE(ColourNear(Pixel(320, 240 - 60), Backdrop, 0));
-  EXPECT_FALSE(ColourNear(Pixel(320, 240), Backdrop, 0));
+  EXPECT_TRUE(ColourNear(Pixel(320, 240 - 60), Backdrop, Exact));
+  EXPECT_FALSE(ColourNear(Pixel(320, 240), Backdrop, Exact));
 }
 
 }  // namespace

@@ -68,6 +68,8 @@ struct TextStyle {
   std::uint32_t background;
   bool opaque;  // each cell a box in the background colour under the glyph
 };
+// Glyphs from the kit's built-in face only, never the system's (StartOptions::builtInFace).
+void UseBuiltInFace(bool builtIn);
 // Width of one character cell at this cell height; glyphs are rendered on first use.
 int TextCellWidth(int cellHeight);
 // Draws the characters in one row of cells, the first cell's top-left corner at (x, y).

@@ -7,6 +7,9 @@ namespace kit {
 struct StartOptions {
   bool hiddenWindow = false;  // tests and fuzzers draw without showing a window
   bool glDebug = false;       // ask for a debug context and count GL errors
+  // Text in the kit's built-in face whatever the system has, so tests that read back glyphs
+  // see the same pixels on every system.
+  bool builtInFace = false;
 };
 
 // Opens the 640×480 window and display, resets the random generator to its first state.

@@ -84,6 +84,7 @@ bool StartUp(const StartOptions& options) {
     backend::CloseWindow();
     return false;
   }
+  backend::UseBuiltInFace(options.builtInFace);
   if (!backend::ResizeBackBuffer(StartWidth, StartHeight)) {
     system::ShowFailure("kit: the back buffer could not be made");
     backend::ShutDownDrawing();

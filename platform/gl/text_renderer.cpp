@@ -1,7 +1,8 @@
-// Text: the system's glyph source renders the printable ASCII glyphs once per cell height,
-// laid out here in a coverage atlas of whole cells, and a line of text is one instanced draw
-// of cell quads. An opaque cell mixes background and foreground by the glyph's coverage; a
-// transparent one blends the foreground by it. Without any face, cells are drawn empty.
+// Text: the system's glyph source (or, when StartUp asks, the built-in face alone) renders the
+// printable ASCII glyphs once per cell height, laid out here in a coverage atlas of whole
+// cells, and a line of text is one instanced draw of cell quads. An opaque cell mixes
+// background and foreground by the glyph's coverage; a transparent one blends the foreground
+// by it. Should FreeType fail altogether, cells are drawn empty.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,6 +13,7 @@
 
 #include "platform/backend_draw.h"
 #include "platform/core/real_format.h"
+#include "platform/fonts/builtin_face.h"
 #include "platform/gl/renderers.h"
 #include "platform/system/glyph_source.h"
 
@@ -49,6 +51,7 @@ struct {
   QuadBatch batch;
   std::array<Atlas, LargestCell + 1> atlases{};
   std::vector<SpriteQuad> cells;
+  bool builtInFace = false;
 } state;
 
 // The atlas for this cell height, rendered on first use: the system's glyph cells laid out
@@ -58,7 +61,9 @@ Atlas& AtlasFor(int cellHeight) {
   if (atlas.made) return atlas;
   atlas.made = true;
   system::GlyphCells glyphs;
-  if (!system::RenderGlyphs(cellHeight, glyphs)) {
+  const bool rendered = state.builtInFace ? fonts::RenderBuiltInGlyphs(cellHeight, glyphs)
+                                          : system::RenderGlyphs(cellHeight, glyphs);
+  if (!rendered) {
     atlas.cellWidth = std::max(1, cellHeight / 2);  // a monospaced face's usual proportion
     return atlas;
   }
@@ -91,6 +96,13 @@ Atlas& AtlasFor(int cellHeight) {
   return atlas;
 }
 
+void DropAtlases() {
+  for (Atlas& atlas : state.atlases) {
+    if (atlas.texture) glDeleteTextures(1, &atlas.texture);
+  }
+  state.atlases = {};
+}
+
 void SetColour(GLint location, std::uint32_t c) {
   glUniform4f(location, ((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f,
               (c & 0xFF) / 255.0f, 1.0f);
@@ -111,13 +123,16 @@ bool InitTextRenderer() {
 }
 
 void ShutDownTextRenderer() {
-  for (Atlas& atlas : state.atlases) {
-    if (atlas.texture) glDeleteTextures(1, &atlas.texture);
-  }
-  state.atlases = {};
+  DropAtlases();
   DeleteProgram(state.program);
   FreeQuadBatch(state.batch);
-  system::ReleaseGlyphs();
+  system::ReleaseGlyphs();  // the built-in face too
+}
+
+void UseBuiltInFace(bool builtIn) {
+  if (builtIn == state.builtInFace) return;
+  DropAtlases();  // those made so far came from the other face
+  state.builtInFace = builtIn;
 }
 
 int TextCellWidth(int cellHeight) {

@@ -1,5 +1,7 @@
 // The system's glyphs for the kit's text: printable ASCII rendered as coverage (0…255) in
-// cells of one height, in the face the kit asks for or the system's monospaced stand-in.
+// cells of one height, in the face the kit asks for ("Fixedsys"), a monospaced stand-in of the
+// system's, or else the kit's built-in face (platform/fonts/builtin_face.h), which every
+// system's source falls back to.
 #pragma once
 
 #include <vector>
@@ -18,10 +20,11 @@ struct GlyphCells {
   std::vector<unsigned char> coverage;
 };
 
-// Renders every glyph in cells `cellHeight` pixels high; false (with one line on stderr the
-// first time) when there is no face to render with.
+// Renders every glyph in cells `cellHeight` pixels high; false only for a height that is not
+// positive or when not even the built-in face can be rendered (one line on stderr).
 bool RenderGlyphs(int cellHeight, GlyphCells& cells);
-// Lets go of the face; the next RenderGlyphs looks for it again.
+// Lets go of the system's face and the built-in one (fonts::ReleaseBuiltInGlyphs); the next
+// RenderGlyphs looks for them again.
 void ReleaseGlyphs();
 
 }  // namespace kit::system

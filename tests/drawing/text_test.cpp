@@ -1,11 +1,13 @@
-// Printed numbers read back from the back buffer: the cell boxes, the glyphs in them, the
-// print position's steps and the font height's clamp.
+// Printed numbers read back from the back buffer: the cell boxes, the glyphs in them (the
+// kit's built-in face, against FreeType's own rendering of its font file), the print
+// position's steps and the font height's clamp.
 #include <cmath>
 #include <limits>
 #include <set>
 #include <vector>
 
 #include "tests/drawing/drawing_fixture.h"
+#include "tests/drawing/face_reference.h"
 
 namespace drawing_test {
 namespace {
@@ -13,6 +15,12 @@ namespace {
 constexpr Rgb White = {255, 255, 255};
 constexpr Rgb Box = {32, 32, 128};  // the program's text box colour
 constexpr std::uint32_t BackdropPixel = 0xFF000000u | BackdropRed << 16 | BackdropGreen << 8 | BackdropBlue;
+
+// The built-in face's own file (KIT_BUILTIN_FACE_FILE, from the build) at the program's 32 px.
+const ReferenceFace& BuiltInFace() {
+  static const ReferenceFace face(KIT_BUILTIN_FACE_FILE, 32);
+  return face;
+}
 
 class TextTest : public DrawingTest {
  protected:
@@ -62,15 +70,14 @@ TEST_F(TextTest, AnOpaqueCellIsABoxInTheBackgroundWithTheGlyphInTheForeground) {
   PrintReal(0);
   ReadBack();
   const int w = RunRight(100, 50);
-  // A monospaced face's advance is about 0.5–0.7 of its height.
-  EXPECT_GE(w, 12);
-  EXPECT_LE(w, 24);
+  EXPECT_EQ(w, BuiltInFace().CellWidth());
   EXPECT_EQ(RunDown(100, 50), 32);
   EXPECT_TRUE(IsBackdrop(99, 60));
   EXPECT_TRUE(IsBackdrop(100, 49));
   // The cell's corners lie outside the glyph "0": the box colour.
   EXPECT_TRUE(ColourNear(Pixel(100, 50), Box, 0));
   EXPECT_TRUE(ColourNear(Pixel(100 + w - 1, 81), Box, 0));
+  EXPECT_TRUE(TextMatchesFace(Pixels(), Width(), 100, 50, "0", BuiltInFace(), White, Box));
   // Inside, every pixel mixes box and glyph colour; some are the glyph's colour itself.
   int glyphPixels = 0;
   for (std::uint32_t p : Cell(100, 50, w, 32)) {
@@ -81,6 +88,19 @@ TEST_F(TextTest, AnOpaqueCellIsABoxInTheBackgroundWithTheGlyphInTheForeground) {
     if (ColourNear(p, White)) ++glyphPixels;
   }
   EXPECT_GT(glyphPixels, 10);
+}
+
+TEST_F(TextTest, TheBuiltInFacePrints59InTwoCellsOfItsDigitAdvance) {
+  SetPrintPosition(40, 100);
+  PrintReal(59);
+  ReadBack();
+  // DejaVu Sans Mono spans 2384 of its 2048 units per em from ascender to descender, so 32 px
+  // is 27.5 px per em, hinted at a whole 27: its 1233-unit advance comes to 16 px a cell,
+  // whatever fonts the system has.
+  EXPECT_EQ(BuiltInFace().CellWidth(), 16);
+  EXPECT_EQ(RunRight(40, 100), 2 * 16);
+  EXPECT_EQ(RunDown(40, 100), 32);
+  EXPECT_TRUE(TextMatchesFace(Pixels(), Width(), 40, 100, "59", BuiltInFace(), White, Box));
 }
 
 TEST_F(TextTest, EachPrintStartsOneLineBelowTheLast) {
@@ -139,7 +159,7 @@ TEST_F(TextTest, FontHeightsAboveOneHundredOrNegativeBecomeOneHundred) {
     int cellHeight;
   };
   const Case cases[] = {{1000, 100}, {-5, 100}, {std::numeric_limits<int>::min(), 100},
-                        {100, 100},  {101, 100}, {20, 20}};
+                        {100, 100},  {101, 100}, {20, 20}, {1, 1}, {0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
     StartFrame();
@@ -152,6 +172,22 @@ TEST_F(TextTest, FontHeightsAboveOneHundredOrNegativeBecomeOneHundred) {
     ReadBack();
     EXPECT_EQ(RunDown(0, 0), 2 * c.cellHeight);
   }
+}
+
+TEST_F(TextTest, AFontHeightOfZeroPrintsNothingAndKeepsThePrintPosition) {
+  ReadBack();
+  const std::vector<std::uint32_t> before = Pixels();
+  SetFontHeight(0);
+  SetPrintPosition(30, 60);
+  PrintReal(59);
+  PrintReal(1);
+  ReadBack();
+  EXPECT_EQ(Pixels(), before);
+  SetFontHeight(32);
+  PrintReal(59);  // where the first print would have gone
+  ReadBack();
+  EXPECT_EQ(RunRight(30, 60), 2 * BuiltInFace().CellWidth());
+  EXPECT_TRUE(IsBackdrop(30, 59));
 }
 
 TEST_F(TextTest, TextFarOffTheBufferDrawsNothingAndBreaksNothing) {

@@ -1,18 +1,18 @@
-// Glyphs on Linux: fontconfig finds the face, FreeType renders it.
+// Glyphs on Linux: fontconfig finds the face, FreeType renders it (platform/fonts/).
 //
-// The face asked for is "Fixedsys"; where fontconfig has no such family (on Linux it never
-// has) the system's monospaced face stands in. The cell is as wide as the face's widest
-// advance, its baseline at the ascender.
+// The face asked for is "Fixedsys", taken when fontconfig really has that family (on Linux it
+// rarely has). Else the system's monospaced face: the first in fontconfig's ranking for
+// "monospace" that really is monospaced and has every printable ASCII character, since
+// fontconfig always answers, with a proportional face when that is all there is, whose cells
+// would not line up. Else, and whenever the system's face cannot be read or sized, the kit's
+// built-in face.
 #include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
-#include <algorithm>
-#include <cstddef>
-#include <cstdio>
 #include <string>
 #include <strings.h>
 
+#include "platform/fonts/builtin_face.h"
+#include "platform/fonts/freetype_cells.h"
 #include "platform/system/glyph_source.h"
 
 namespace kit::system {
@@ -26,95 +26,107 @@ struct {
   bool faceLooked = false;
 } state;
 
-// The font file fontconfig matches for `pattern`, with the family it actually chose.
-bool MatchFont(const char* pattern, std::string& file, int& index, std::string& family) {
+// A font file and the face in it.
+struct Font {
+  std::string file;
+  int index = 0;
+};
+
+bool HasFamily(const FcPattern* font, const char* wanted) {
+  FcChar8* family = nullptr;
+  for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
+    if (strcasecmp(reinterpret_cast<const char*>(family), wanted) == 0) return true;
+  }
+  return false;
+}
+
+// fontconfig measures the advances when it scans a face: mono, or dual (double-width
+// ideographs beside one width for the rest) and charcell, where ASCII's advances agree too.
+bool IsMonospaced(const FcPattern* font) {
+  int spacing = FC_PROPORTIONAL;
+  return FcPatternGetInteger(font, FC_SPACING, 0, &spacing) == FcResultMatch &&
+         spacing >= FC_DUAL;
+}
+
+// Every character the kit prints (a monospaced symbol face has none of them).
+bool HasPrintableAscii(const FcPattern* font) {
+  FcCharSet* charset = nullptr;
+  if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch) return false;
+  for (FcChar32 c = FirstGlyph; c <= static_cast<FcChar32>(LastGlyph); ++c) {
+    if (!FcCharSetHasChar(charset, c)) return false;
+  }
+  return true;
+}
+
+// The first font in fontconfig's ranking for `pattern` that `fits`, judged by what the font
+// says of itself. Not FcFontMatch: its answer fills in what the font leaves unsaid from the
+// pattern (so "spacing=mono" comes back for a proportional face, which has no spacing), and a
+// missing spacing costs a face nothing in the ranking.
+template <typename Fits>
+bool FindFont(const char* pattern, Fits fits, Font& found) {
   FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
   if (wanted == nullptr) return false;
   FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
   FcDefaultSubstitute(wanted);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, wanted, &result);
+  FcFontSet* ranked = FcFontSort(nullptr, wanted, FcFalse, nullptr, &result);
   FcPatternDestroy(wanted);
-  if (match == nullptr) return false;
-  FcChar8* path = nullptr;
-  FcChar8* name = nullptr;
-  const bool found = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch;
-  if (found) {
-    file = reinterpret_cast<const char*>(path);
-    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
-    if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch) {
-      family = reinterpret_cast<const char*>(name);
-    }
+  if (ranked == nullptr) return false;
+  bool ok = false;
+  for (int i = 0; i < ranked->nfont && !ok; ++i) {
+    const FcPattern* font = ranked->fonts[i];
+    FcChar8* path = nullptr;
+    if (!fits(font) || FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch) continue;
+    found.file = reinterpret_cast<const char*>(path);
+    if (FcPatternGetInteger(font, FC_INDEX, 0, &found.index) != FcResultMatch) found.index = 0;
+    ok = true;
   }
-  FcPatternDestroy(match);
-  return found;
+  FcFontSetDestroy(ranked);
+  return ok;
 }
 
-// Loads the face once: "Fixedsys" if fontconfig really has it, else its monospace choice.
-FT_Face Face() {
+FT_Face Load(const Font& font) {
+  FT_Face face = nullptr;
+  if (FT_New_Face(state.library, font.file.c_str(), font.index, &face) != 0) return nullptr;
+  return face;
+}
+
+// The system's face in the order above, loaded once; nullptr when the built-in one must do.
+FT_Face SystemFace() {
   if (state.faceLooked) return state.face;
   state.faceLooked = true;
-  if (!FcInit() || FT_Init_FreeType(&state.library) != 0) {
-    std::fprintf(stderr, "kit: no font machinery; text is drawn as empty cells\n");
+  if (!FcInit()) return nullptr;
+  if (FT_Init_FreeType(&state.library) != 0) {
+    state.library = nullptr;
     return nullptr;
   }
-  std::string file, family;
-  int index = 0;
-  // fontconfig always answers with something; only a family of that name is the face asked for.
-  const bool wanted = MatchFont(WantedFamily, file, index, family) &&
-                      strcasecmp(family.c_str(), WantedFamily) == 0;
-  if (!wanted && !MatchFont("monospace:spacing=mono", file, index, family)) {
-    std::fprintf(stderr, "kit: no monospaced font; text is drawn as empty cells\n");
-    return nullptr;
-  }
-  if (FT_New_Face(state.library, file.c_str(), index, &state.face) != 0) {
-    std::fprintf(stderr, "kit: cannot load font %s; text is drawn as empty cells\n", file.c_str());
-    state.face = nullptr;
+  const auto fixedsys = [](const FcPattern* f) {
+    return HasFamily(f, WantedFamily) && HasPrintableAscii(f);
+  };
+  const auto monospaced = [](const FcPattern* f) {
+    return IsMonospaced(f) && HasPrintableAscii(f);
+  };
+  Font font;
+  if (FindFont(WantedFamily, fixedsys, font)) state.face = Load(font);
+  if (state.face == nullptr && FindFont("monospace:spacing=mono", monospaced, font)) {
+    state.face = Load(font);
   }
   return state.face;
-}
-
-// Copies one rendered glyph into its cell, clipped to the cell.
-void CopyGlyph(const FT_Bitmap& bitmap, int left, int top, GlyphCells& cells, int slot) {
-  unsigned char* cell = cells.coverage.data() +
-                        static_cast<std::size_t>(slot) * cells.cellWidth * cells.cellHeight;
-  for (unsigned row = 0; row < bitmap.rows; ++row) {
-    const int y = top + static_cast<int>(row);
-    if (y < 0 || y >= cells.cellHeight) continue;
-    const unsigned char* source = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
-    for (unsigned column = 0; column < bitmap.width; ++column) {
-      const int x = left + static_cast<int>(column);
-      if (x < 0 || x >= cells.cellWidth) continue;
-      cell[static_cast<std::size_t>(y) * cells.cellWidth + x] = source[column];
-    }
-  }
 }
 
 }  // namespace
 
 bool RenderGlyphs(int cellHeight, GlyphCells& cells) {
-  FT_Face face = Face();
-  FT_Size_RequestRec request = {FT_SIZE_REQUEST_TYPE_REAL_DIM, 0, cellHeight * 64, 0, 0};
-  if (face == nullptr || cellHeight <= 0 || FT_Request_Size(face, &request) != 0) return false;
-  const FT_Size_Metrics& metrics = face->size->metrics;
-  cells.cellWidth = std::max(1, static_cast<int>((metrics.max_advance + 32) >> 6));
-  cells.cellHeight = cellHeight;
-  cells.coverage.assign(static_cast<std::size_t>(GlyphCount) * cells.cellWidth * cellHeight, 0);
-  const int baseline = static_cast<int>((metrics.ascender + 32) >> 6);
-  for (int c = FirstGlyph; c <= LastGlyph; ++c) {
-    if (FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_RENDER) != 0) continue;
-    const FT_GlyphSlot glyph = face->glyph;
-    if (glyph->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) continue;
-    CopyGlyph(glyph->bitmap, glyph->bitmap_left, baseline - glyph->bitmap_top, cells,
-              c - FirstGlyph);
-  }
-  return true;
+  FT_Face face = SystemFace();
+  if (face != nullptr && fonts::RenderCells(face, cellHeight, cells)) return true;
+  return fonts::RenderBuiltInGlyphs(cellHeight, cells);
 }
 
 void ReleaseGlyphs() {
   if (state.face) FT_Done_Face(state.face);
   if (state.library) FT_Done_FreeType(state.library);
   state = {};
+  fonts::ReleaseBuiltInGlyphs();
 }
 
 }  // namespace kit::system

@@ -1,0 +1,66 @@
+// Glyph cells from a FreeType face.
+//
+// The cell is the advance of a digit, not the size's max_advance: one stray wide glyph (a
+// proportional face's "W" or a symbol) would otherwise widen every cell, and the kit prints
+// digits. Gray and 1-bit bitmaps (a bitmap strike) are both taken, as coverage 0…255.
+#include "platform/fonts/freetype_cells.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace kit::fonts {
+namespace {
+
+unsigned char Coverage(const FT_Bitmap& bitmap, const unsigned char* row, unsigned column) {
+  if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+    return (row[column / 8] & (0x80u >> (column % 8))) ? 255 : 0;
+  }
+  return row[column];
+}
+
+// Copies one rendered glyph into its cell, clipped to the cell.
+void CopyGlyph(const FT_Bitmap& bitmap, int left, int top, system::GlyphCells& cells, int slot) {
+  unsigned char* cell = cells.coverage.data() +
+                        static_cast<std::size_t>(slot) * cells.cellWidth * cells.cellHeight;
+  for (unsigned row = 0; row < bitmap.rows; ++row) {
+    const int y = top + static_cast<int>(row);
+    if (y < 0 || y >= cells.cellHeight) continue;
+    const unsigned char* source = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
+    for (unsigned column = 0; column < bitmap.width; ++column) {
+      const int x = left + static_cast<int>(column);
+      if (x < 0 || x >= cells.cellWidth) continue;
+      cell[static_cast<std::size_t>(y) * cells.cellWidth + x] = Coverage(bitmap, source, column);
+    }
+  }
+}
+
+// The advance of "0" at the face's current size, in whole pixels.
+int CellWidth(FT_Face face) {
+  if (FT_Load_Char(face, '0', FT_LOAD_DEFAULT) != 0) return 1;
+  return std::max(1, static_cast<int>((face->glyph->advance.x + 32) >> 6));
+}
+
+}  // namespace
+
+bool RenderCells(FT_Face face, int cellHeight, system::GlyphCells& cells) {
+  FT_Size_RequestRec request = {FT_SIZE_REQUEST_TYPE_REAL_DIM, 0, cellHeight * 64, 0, 0};
+  if (face == nullptr || cellHeight <= 0 || FT_Request_Size(face, &request) != 0) return false;
+  cells.cellWidth = CellWidth(face);
+  cells.cellHeight = cellHeight;
+  cells.coverage.assign(
+      static_cast<std::size_t>(system::GlyphCount) * cells.cellWidth * cellHeight, 0);
+  const int baseline = static_cast<int>((face->size->metrics.ascender + 32) >> 6);
+  for (int c = system::FirstGlyph; c <= system::LastGlyph; ++c) {
+    if (FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_RENDER) != 0) continue;
+    const FT_GlyphSlot glyph = face->glyph;
+    if (glyph->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY &&
+        glyph->bitmap.pixel_mode != FT_PIXEL_MODE_MONO) {
+      continue;
+    }
+    CopyGlyph(glyph->bitmap, glyph->bitmap_left, baseline - glyph->bitmap_top, cells,
+              c - system::FirstGlyph);
+  }
+  return true;
+}
+
+}  // namespace kit::fonts

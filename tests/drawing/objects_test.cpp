@@ -57,6 +57,14 @@ class ObjectTest : public DrawingTest {
     }
     return box;
   }
+
+  // Extent() against its expected sides, each to a pixel (which pixel centres an edge that is
+  // worked out by hand still covers).
+  void ExpectExtent(const std::array<int, 4>& expected) const {
+    const std::array<int, 4> box = Extent();
+    const char* const sides[] = {"left", "top", "right", "bottom"};
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(box[k], expected[k], 1) << sides[k];
+  }
 };
 
 TEST_F(ObjectTest, TheCameraSeesThroughItsFieldOfViewFromMinus250) {
@@ -71,11 +79,7 @@ TEST_F(ObjectTest, TheCameraSeesThroughItsFieldOfViewFromMinus250) {
   MakeCube(1, 20, 60, 40, 50, {200, 200, 200});
   StartFrame();
   ReadBack();
-  const std::array<int, 4> box = Extent();
-  EXPECT_NEAR(box[0], 615, 1);
-  EXPECT_NEAR(box[1], 274, 1);
-  EXPECT_NEAR(box[2], 666, 1);
-  EXPECT_NEAR(box[3], 322, 1);
+  ExpectExtent({615, 274, 666, 322});
 }
 
 TEST_F(ObjectTest, EachVisibleFaceShowsTheLightingFormula) {
@@ -271,11 +275,7 @@ TEST_F(ObjectTest, SetDisplayReturnsCameraAndLightToTheirDefaults) {
   // 312.9…455.1; and the white light lights it again.
   StartFrame();
   ReadBack();
-  const std::array<int, 4> box = Extent();
-  EXPECT_NEAR(box[0], 441, 1);
-  EXPECT_NEAR(box[1], 313, 1);
-  EXPECT_NEAR(box[2], 582, 1);
-  EXPECT_NEAR(box[3], 455, 1);
+  ExpectExtent({441, 313, 582, 455});
   EXPECT_TRUE(ColourNear(Pixel(CentreX, CentreY), Lit({200, 100, 50}, 0.272166), OneStep));
   // Placed once more where the program puts it, box 1 shows its front again.
   PlaceCamera(0, 0, -250);

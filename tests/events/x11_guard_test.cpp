@@ -1,16 +1,20 @@
 // The X11 guard on a real X server (Xvfb, with openbox managing the window, which changes
-// what SDL waits for), without the rest of the kit: a window destroyed by another client and
-// a connection killed by the server, each in a child process so that a fault shows as the
-// wrong exit status or stderr instead of taking the test runner down.
+// what SDL waits for), without the rest of the kit: a window destroyed by another client, a
+// request on the window the server refuses, and a connection killed by the server, each in a
+// child process so that a fault shows as the wrong exit status or stderr instead of taking
+// the test runner down.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros (None, Bool, Status) would break its headers.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/system/window_system.h"
 
@@ -143,6 +147,123 @@ TEST_F(X11GuardTest, RawEventsDoNotReachTheProgram) {
         _exit(0);
       },
       testing::ExitedWithCode(0), "");
+}
+
+// Errors handed straight to the installed handler, as Xlib hands them over: only those that
+// say the window is gone end the program; any other error naming the window is told once per
+// error code and survived; errors about other resources go to the handler from before.
+struct FedError {
+  int code;
+  bool glx = false;          // code counts from GLX's first error
+  bool aboutWindow = true;   // otherwise about the root window
+};
+
+struct FedErrorsCase {
+  const char* name;
+  std::vector<FedError> errors;
+  bool windowGone;
+  bool passedOn;         // reached the handler installed before the guard
+  std::string stderrPattern;
+};
+
+// The lines on stderr: a refused request fed as X_ChangeWindowAttributes, and the window gone.
+std::string Refused(const char* error) {
+  return std::string("kit: the X server refused X_ChangeWindowAttributes on the window: ") +
+         error + " \\([^\n]*\\); going on\n";
+}
+const std::string Gone = "kit: the window was destroyed from outside[^\n]*\n";
+
+void PrintTo(const FedErrorsCase& c, std::ostream* os) { *os << c.name; }
+
+class FedErrors : public X11GuardTest, public testing::WithParamInterface<FedErrorsCase> {};
+
+bool passedOn = false;
+int RecordPassedOn(Display*, XErrorEvent*) {
+  passedOn = true;
+  return 0;
+}
+
+TEST_P(FedErrors, OnlyALostWindowEndsTheProgram) {
+  const FedErrorsCase& c = GetParam();
+  EXPECT_EXIT(
+      {
+        Guarded g = OpenGuardedWindow(SDL_WINDOW_HIDDEN);
+        // Guarded again over a recorder, which the guard then takes as the handler before it.
+        XSetErrorHandler(RecordPassedOn);
+        GuardWindow(g.window);
+        XErrorHandler guard = XSetErrorHandler(nullptr);
+        XSetErrorHandler(guard);
+        int glxMajor = 0;
+        int glxEvent = 0;
+        int glxError = 0;
+        if (!XQueryExtension(g.display, "GLX", &glxMajor, &glxEvent, &glxError)) _exit(14);
+        for (const FedError& fed : c.errors) {
+          XErrorEvent error{};
+          error.type = 0;
+          error.display = g.display;
+          error.resourceid = fed.aboutWindow ? g.xid : DefaultRootWindow(g.display);
+          error.error_code = static_cast<unsigned char>(fed.code + (fed.glx ? glxError : 0));
+          error.request_code = X_ChangeWindowAttributes;
+          guard(g.display, &error);
+        }
+        if (WindowDestroyedFromOutside() != c.windowGone) _exit(20);
+        if (passedOn != c.passedOn) _exit(21);
+        _exit(0);
+      },
+      testing::ExitedWithCode(0), testing::MatchesRegex(c.stderrPattern));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, FedErrors,
+    testing::Values(
+        FedErrorsCase{"BadMatch", {{BadMatch}, {BadMatch}, {BadMatch}}, false, false,
+                      Refused("BadMatch")},
+        FedErrorsCase{"BadValue", {{BadValue}, {BadValue}}, false, false, Refused("BadValue")},
+        FedErrorsCase{"BadAccess", {{BadAccess}, {BadAccess}}, false, false,
+                      Refused("BadAccess")},
+        FedErrorsCase{"BadAlloc", {{BadAlloc}}, false, false, Refused("BadAlloc")},
+        FedErrorsCase{"EachCodeToldOnce", {{BadMatch}, {BadAccess}, {BadMatch}, {BadAccess}},
+                      false, false, Refused("BadMatch") + Refused("BadAccess")},
+        FedErrorsCase{"BadWindow", {{BadWindow}}, true, false, Gone},
+        FedErrorsCase{"BadDrawable", {{BadDrawable}}, true, false, Gone},
+        // GLXBadDrawable and GLXBadWindow (GL/glxproto.h).
+        FedErrorsCase{"GlxBadDrawable", {{2, true}}, true, false, Gone},
+        FedErrorsCase{"GlxBadWindow", {{12, true}}, true, false, Gone},
+        FedErrorsCase{"RefusedThenGone", {{BadMatch}, {BadWindow}}, true, false,
+                      Refused("BadMatch") + Gone},
+        // Once gone, every later error is an echo of that.
+        FedErrorsCase{"AnythingOnceGone",
+                      {{BadWindow}, {BadMatch}, {BadValue}, {BadWindow}, {BadMatch, false, false}},
+                      true, false, Gone},
+        FedErrorsCase{"OtherResource", {{BadMatch, false, false}, {BadWindow, false, false}},
+                      false, true, ""}),
+    [](const testing::TestParamInfo<FedErrorsCase>& info) { return info.param.name; });
+
+// A real refusal: focusing a window that is not mapped is BadMatch, naming the window. The
+// program goes on with its window, and ends as usual.
+TEST_F(X11GuardTest, RefusedRequestOnTheWindowIsSurvived) {
+  EXPECT_EXIT(
+      {
+        Guarded g = OpenGuardedWindow(SDL_WINDOW_HIDDEN);
+        for (int i = 0; i < 3; ++i) {
+          XSetInputFocus(g.display, g.xid, RevertToParent, CurrentTime);
+          XSync(g.display, False);
+        }
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+        }
+        if (WindowDestroyedFromOutside()) _exit(7);
+        SDL_SetWindowTitle(g.window, "still here");
+        SDL_ShowWindow(g.window);
+        XSync(g.display, False);
+        if (WindowDestroyedFromOutside()) _exit(8);
+        SDL_DestroyWindow(g.window);
+        SettleWindowErrors();
+        SDL_Quit();
+        _exit(0);
+      },
+      testing::ExitedWithCode(0),
+      OneLine("kit: the X server refused X_SetInputFocus on the window: BadMatch"));
 }
 
 TEST_F(X11GuardTest, LostConnectionExitsWithStatusOne) {

@@ -3,6 +3,9 @@
 // error, and Xlib's default handler prints a page and exits; a lost server connection does
 // the same through the I/O error handler. With them the first counts as the window being
 // closed, and the second ends the process at once with status 1 and one line on stderr.
+// Any other error about the window (BadMatch for focusing it while it is unmapped, BadAccess
+// for an event another client holds) is a refused request, not a lost window: it is told
+// once per kind of error, and the program goes on.
 //
 // Depends on SDL (for the window's X11 ids and its raw events) and Xlib. Limits: guards one
 // window on one display, SDL's own; errors about other resources go to the handler that was
@@ -14,17 +17,26 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cstdio>
+#include <string>
 
 namespace kit::system {
 namespace {
+
+// GLX's own errors for a drawable that is not there (GL/glxproto.h), counted from the
+// extension's first error code.
+constexpr int GlxBadDrawable = 2;
+constexpr int GlxBadWindow = 12;
 
 struct GuardState {
   SDL_Window* sdlWindow = nullptr;
   Display* display = nullptr;
   Window window = 0;
   std::atomic<bool> destroyed{false};
+  int glxMajor = -1, glxFirstError = -1;  // -1: the server has no GLX
+  std::array<bool, 256> reported{};        // error codes already told, by code
   XErrorHandler previousErrorHandler = nullptr;
   SDL_EventFilter previousFilter = nullptr;
   void* previousFilterData = nullptr;
@@ -37,13 +49,49 @@ void NoteDestroyed() {
              stderr);
 }
 
+// Only these say that the window itself is gone; the server names it in other errors too.
+bool MeansWindowGone(const XErrorEvent& error) {
+  if (error.error_code == BadWindow || error.error_code == BadDrawable) return true;
+  const int glx = state.glxFirstError < 0 ? -1 : error.error_code - state.glxFirstError;
+  return glx == GlxBadDrawable || glx == GlxBadWindow;
+}
+
+// Xlib's own names, as its default handler prints them; neither lookup sends a request,
+// which an error handler must not.
+std::string RequestName(Display* display, const XErrorEvent& error) {
+  char name[80] = "";
+  if (error.request_code < 128) {
+    const std::string code = std::to_string(error.request_code);
+    XGetErrorDatabaseText(display, "XRequest", code.c_str(), code.c_str(), name, sizeof name);
+    return name;
+  }
+  if (error.request_code == state.glxMajor)
+    return "GLX request " + std::to_string(error.minor_code);
+  return "request " + std::to_string(error.request_code) + "." +
+         std::to_string(error.minor_code);
+}
+
+void ReportRefused(Display* display, const XErrorEvent& error) {
+  if (state.reported[error.error_code]) return;
+  state.reported[error.error_code] = true;
+  char text[120] = "";
+  XGetErrorText(display, error.error_code, text, sizeof text);
+  std::fprintf(stderr, "kit: the X server refused %s on the window: %s; going on\n",
+               RequestName(display, error).c_str(), text);
+}
+
 int OnXError(Display* display, XErrorEvent* error) {
-  // Once the window is gone every request about it fails (SDL's, Mesa's swaps, SDL's own
-  // XDestroyWindow at the end); none of them matters any more.
-  if (display == state.display && state.window != 0 &&
-      (state.destroyed.load() || error->resourceid == state.window)) {
-    NoteDestroyed();
-    return 0;
+  if (display == state.display && state.window != 0) {
+    // Once the window is gone every request about it fails (SDL's, Mesa's swaps, SDL's own
+    // XDestroyWindow at the end); none of them matters any more.
+    if (state.destroyed.load()) return 0;
+    if (error->resourceid == state.window) {
+      if (MeansWindowGone(*error))
+        NoteDestroyed();
+      else
+        ReportRefused(display, *error);
+      return 0;
+    }
   }
   return state.previousErrorHandler ? state.previousErrorHandler(display, error) : 0;
 }
@@ -83,6 +131,11 @@ void GuardWindow(SDL_Window* window) {
   state.display = info.info.x11.display;
   state.window = info.info.x11.window;
   state.destroyed = false;
+  state.reported = {};
+  int glxFirstEvent = 0;
+  if (!XQueryExtension(state.display, "GLX", &state.glxMajor, &glxFirstEvent,
+                       &state.glxFirstError))
+    state.glxMajor = state.glxFirstError = -1;
 
   // SDL restores its own start-up handler when it quits, so install again on every call, but
   // never chain to ourselves.

@@ -162,30 +162,90 @@ TEST_F(BadCallTest, IsRefusedWithItsErrorAndChangesNothing) {
 
 TEST_F(BadCallTest, ExtremeButValidValuesAreTakenWithoutHarm) {
   // Finite reals at the ends of the float range and ints at the ends of int: taken as given,
-  // drawn or clipped away, never an error.
+  // drawn or clipped away, never an error. Each call leaves a picture told in advance from the
+  // scene's, and once every value is put back the scene is exactly what it was.
+  const std::vector<std::uint32_t> scene = NextFrame();
   const float big = std::numeric_limits<float>::max();
-  const std::function<void()> calls[] = {
-      [] { ShowSprite(Sprite, INT_MIN, INT_MAX, 1); },
-      [] { ResizeSprite(Sprite, INT_MAX, INT_MAX); },
-      [] { ShowSprite(Sprite, INT_MAX, INT_MIN, 1); },
-      [big] { PlaceObject(Object, big, -big, big); },
-      [big] { SetObjectAngles(Object, big, -big, 1e30f); },
-      [big] { CreateCube(Object, big); },
-      [big] { PlaceCamera(-big, big, -big); },
-      [] { SetObjectColour(Object, 0); },
-      [] { SetAmbientColour(0x00FFFFFF); },
-      [] { SetPrintPosition(INT_MAX, INT_MIN); },
-      [big] { PrintReal(big); },
-      [] { SetTextColours(0, 0xFFFFFFFF); },
+  constexpr Rgb Backdrop = {BackdropRed, BackdropGreen, BackdropBlue};
+  // What pixel (x, y) shows, given the scene's pixel there.
+  using Picture = std::function<Rgb(int x, int y, Rgb scene)>;
+  // The sprite's rectangle, (100, 100) 48×40, lies over the backdrop alone.
+  const Picture withoutSprite = [](int x, int y, Rgb scene) {
+    return x >= 100 && x < 148 && y >= 100 && y < 140 ? Backdrop : scene;
   };
-  for (const auto& call : calls) {
+  const Picture backdropOnly = [](int, int, Rgb) { return Backdrop; };
+  // INT_MAX pixels square from (100, 100): what is on the buffer of it is all the first
+  // texel (level 1), tinted (200, 150, 100) and blended at 128 over what lies below.
+  const Picture firstTexelOverTheRest = [&](int x, int y, Rgb scene) {
+    const Rgb below = withoutSprite(x, y, scene);
+    if (x < 100 || y < 100) return below;
+    return Rgb{Blend(1, 200, 128, below.r), Blend(1, 150, 128, below.g), Blend(1, 100, 128, below.b)};
+  };
+  struct Extreme {
+    const char* name;
+    std::function<void()> call;
+    const Picture& shows;
+    int tolerance;  // OneStep where a translucent sprite is blended, else Exact
+  };
+  const Extreme calls[] = {
+      {"sprite INT_MAX square at its place", [] { ResizeSprite(Sprite, INT_MAX, INT_MAX); },
+       firstTexelOverTheRest, OneStep},
+      {"sprite at (INT_MIN, INT_MAX)", [] { ShowSprite(Sprite, INT_MIN, INT_MAX, 1); },
+       withoutSprite, Exact},
+      {"sprite INT_MAX square there", [] { ResizeSprite(Sprite, INT_MAX, INT_MAX); },
+       withoutSprite, Exact},
+      {"sprite at (INT_MAX, INT_MIN)", [] { ShowSprite(Sprite, INT_MAX, INT_MIN, 1); },
+       withoutSprite, Exact},
+      {"box at the float range's ends", [big] { PlaceObject(Object, big, -big, big); },
+       backdropOnly, Exact},
+      {"box turned by huge angles", [big] { SetObjectAngles(Object, big, -big, 1e30f); },
+       backdropOnly, Exact},
+      // Made again at the origin: the camera stands inside it, and its faces all look away.
+      {"box of the largest edge", [big] { CreateCube(Object, big); }, backdropOnly, Exact},
+      {"camera at the float range's ends", [big] { PlaceCamera(-big, big, -big); },
+       backdropOnly, Exact},
+      {"black box", [] { SetObjectColour(Object, 0); }, backdropOnly, Exact},
+      {"ambient with alpha 0", [] { SetAmbientColour(0x00FFFFFF); }, backdropOnly, Exact},
+      {"print position at (INT_MAX, INT_MIN)", [] { SetPrintPosition(INT_MAX, INT_MIN); },
+       backdropOnly, Exact},
+      {"the largest real printed", [big] { PrintReal(big); }, backdropOnly, Exact},
+      {"text colours at the ends", [] { SetTextColours(0, 0xFFFFFFFF); }, backdropOnly, Exact},
+  };
+  for (const Extreme& extreme : calls) {
+    SCOPED_TRACE(extreme.name);
     kit::ClearError();
-    call();
+    extreme.call();
     EXPECT_EQ(kit::LastError(), KitError::None);
-    NextFrame();
+    const std::vector<std::uint32_t> frame = NextFrame();
+    ASSERT_EQ(frame.size(), scene.size());
+    int wrong = 0;
+    testing::AssertionResult first = testing::AssertionSuccess();
+    for (int y = 0; y < Height(); ++y) {
+      for (int x = 0; x < Width(); ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * Width() + x;
+        testing::AssertionResult same =
+            ColourNear(frame[i], extreme.shows(x, y, RgbOf(scene[i])), extreme.tolerance);
+        if (!same && wrong++ == 0) first = same << " at " << x << "," << y;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "pixels unlike the expected picture; the first: " << first.message();
   }
   for (int line = 0; line < 3; ++line) PrintReal(1);  // print lines past INT_MIN + 3 × 32
   EXPECT_EQ(kit::LastError(), KitError::None);
+  const std::vector<std::uint32_t> printed = FrameBeingBuilt();
+  EXPECT_TRUE(printed == NextFrame()) << "text printed off the buffer drew on it";
+
+  // Every value back as the scene had it: the very same picture.
+  ShowSprite(Sprite, 100, 100, 1);
+  ResizeSprite(Sprite, 48, 40);
+  CreateCube(Object, 100);
+  PlaceObject(Object, 20, -10, 30);
+  SetObjectAngles(Object, 10, 20, 30);
+  SetObjectColour(Object, PackColour(200, 100, 50));
+  PlaceCamera(0, 0, -250);
+  SetAmbientColour(PackColour(255, 255, 255));
+  SetTextColours(PackColour(255, 255, 255), PackColour(32, 32, 128));
+  EXPECT_TRUE(NextFrame() == scene) << "an extreme value left something behind";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -49,6 +50,12 @@ inline testing::AssertionResult ColourNear(std::uint32_t actual, Rgb expected, i
 // lets that conversion land on either neighbour.
 constexpr int Exact = 0;
 constexpr int OneStep = 1;
+
+// A sprite's channel: texel × tint, blended by opacity/255 over what is below, in 0…255.
+inline int Blend(int texel, int tint, int opacity, int below) {
+  const double source = texel * tint / 255.0;
+  return static_cast<int>(std::lround(source * opacity / 255.0 + below * (1 - opacity / 255.0)));
+}
 
 // The program's gradient: grey level (x + y) × 4 + 1 at column x, row y.
 inline int GradientLevel(int x, int y) { return (x + y) * 4 + 1; }

@@ -13,12 +13,6 @@ namespace {
 
 using SpriteTest = DrawingTest;
 
-// image × tint, blended by opacity/255 over the backdrop, each channel in 0…255.
-int Blend(int texel, int tint, int opacity, int below) {
-  const double source = texel * tint / 255.0;
-  return static_cast<int>(std::lround(source * opacity / 255.0 + below * (1 - opacity / 255.0)));
-}
-
 TEST_F(SpriteTest, ShowsTheImageTimesItsTintBlendedByItsOpacity) {
   StartFrame();
   ShowSprite(1, 100, 50, 1);

@@ -241,6 +241,24 @@ TEST_F(KitWindow, SetDisplayRefusesModesItCannotHaveAndChangesNothing) {
   EXPECT_EQ(kit::ReadWindowGeometry().clientWidth, 640);
 }
 
+// What SetDisplay asks of the driver, whatever the driver grants (Xvfb grants nothing but 0):
+// vsync 1 asks for a swap interval, vsync 0 asks for none, and a refused mode asks nothing new.
+TEST_F(KitWindow, SetDisplayAsksForVsyncOnlyWhenTold) {
+  const int vsyncs[] = {0, 1, 0, 1};
+  for (int vsync : vsyncs) {
+    kit::ClearError();
+    SetDisplay(1024, 768, 32, vsync);
+    EXPECT_EQ(kit::LastError(), KitError::None);
+    // Any interval but 0 waits for the retrace (a faster screen may be asked for 2).
+    EXPECT_EQ(kit::ReadSwapInterval().asked != 0, vsync != 0) << "after SetDisplay(…, " << vsync << ")";
+  }
+  SetDisplay(0, 768, 32, 0);
+  EXPECT_NE(kit::ReadSwapInterval().asked, 0) << "a refused mode changed the swap interval";
+  SetDisplay(1024, 768, 32, 0);
+  SetDisplay(1024, 0, 32, 1);
+  EXPECT_EQ(kit::ReadSwapInterval().asked, 0) << "a refused mode changed the swap interval";
+}
+
 TEST_F(KitWindow, PlaceWindowPutsTheCornerThereWithoutAWindowManager) {
   const int corners[][2] = {{448, 156}, {-250, -40}, {0, 0}};
   for (const auto& c : corners) {
@@ -305,17 +323,6 @@ TEST_F(KitWindow, FrameStartClearsToTheBackdropOnlyWhileASpriteExists) {
   EXPECT_EQ(Pixel(300, 300), backdrop);
 }
 
-TEST_F(KitWindow, FramesRaiseNoGlErrorWithSpritesOverABackdrop) {
-  SetDisplay(1024, 768, 32, 1);
-  PlotGradient();
-  GrabImage(1, 0, 0, 32, 32, 1);
-  SetBackdropColour(PackColour(32, 48, 64));
-  for (int i = 1; i <= 8; ++i) ShowSprite(i, i * 100, i * 60, 1);
-  for (int frame = 0; frame < 5; ++frame) PresentFrame();
-  EXPECT_EQ(kit::FramesShown(), 4);
-  // TearDown checks the GL error count.
-}
-
 // A simulated clock: sleeping moves it on by the time asked plus the overshoot a real sleep
 // has, and every reading moves it on by a microsecond, so a spin ends.
 struct SimulatedClock {
@@ -334,6 +341,52 @@ struct SimulatedClock {
             }};
   }
 };
+
+TEST_F(KitWindow, FramesRaiseNoGlErrorWithSpritesOverABackdrop) {
+  SetDisplay(1024, 768, 32, 1);
+  PlotGradient();
+  GrabImage(1, 0, 0, 32, 32, 1);
+  const std::uint32_t backdrop = PackColour(32, 48, 64);
+  SetBackdropColour(backdrop);
+  for (int i = 1; i <= 8; ++i) ShowSprite(i, i * 100, i * 60, 1);
+  // The kit finishes a frame before its pace's wait and swaps it after, so the back buffer
+  // read during the wait is the frame as it is shown.
+  SimulatedClock sim;
+  kit::UseFrameClock(sim.Clock());
+  SetFrameRateCap(60);
+  std::vector<std::vector<std::uint32_t>> shownFrames;
+  bool taken = false;
+  sim.onSleep = [&] {
+    if (taken) return;
+    int w = 0, h = 0;
+    shownFrames.push_back(kit::ReadBackBuffer(w, h));
+    taken = true;
+  };
+  for (int frame = 0; frame < 5; ++frame) {
+    taken = false;
+    PresentFrame();
+  }
+  EXPECT_EQ(kit::FramesShown(), 4);
+  // The first call only builds a frame (and anchors the pace, without a wait); each later one
+  // shows one: the backdrop, the gradient's dots cleared away, and every sprite at its place
+  // showing its texels as they are (opaque, untinted: exact).
+  ASSERT_EQ(shownFrames.size(), 4u);
+  for (std::size_t k = 0; k < shownFrames.size(); ++k) {
+    SCOPED_TRACE(testing::Message() << "shown frame " << k + 1);
+    const auto at = [&](int x, int y) { return shownFrames[k].at(static_cast<std::size_t>(y) * 1024 + x); };
+    EXPECT_EQ(at(5, 5), backdrop);
+    EXPECT_EQ(at(50, 700), backdrop);
+    for (int i = 1; i <= 8; ++i) {
+      const int x = i * 100, y = i * 60;
+      EXPECT_EQ(at(x, y), 0xFF010101u) << "sprite " << i;
+      EXPECT_EQ(at(x + 5, y + 20), 0xFF656565u) << "sprite " << i;  // (5 + 20) × 4 + 1 = 101
+      EXPECT_EQ(at(x + 31, y + 31), 0xFFF9F9F9u) << "sprite " << i;
+      EXPECT_EQ(at(x - 1, y), backdrop) << "sprite " << i;
+      EXPECT_EQ(at(x + 32, y + 31), backdrop) << "sprite " << i;
+    }
+  }
+  // TearDown checks the GL error count.
+}
 
 TEST_F(KitWindow, PresentFrameWaitsTheScheduleOnTheInjectedClock) {
   SimulatedClock sim;

@@ -69,4 +69,40 @@ TEST(TitleFromCp932, ConvertsEachCase) {
   }
 }
 
+// A two-byte character at the cap, for lead bytes across both of code page 932's lead ranges
+// (0x81…0x9F and 0xE0…0xFC): after 253 bytes it fits and is kept, after 254 it would be split
+// and is left out, whatever its lead byte.
+struct CapPair {
+  const char* bytes;
+  const char* utf8;  // the character, or what an unassigned pair shows
+};
+const CapPair CapPairs[] = {
+    {"\x81\x40", "\u3000"},  // the first lead byte: the ideographic space
+    {"\x88\x9f", "亜"},
+    {"\x9f\xfc", "滌"},      // the last of the first range
+    {"\xe0\x40", "漾"},      // the first of the second range
+    {"\xea\xa4", "熙"},
+    {"\xed\x40", "纊"},      // NEC's selection of IBM extensions
+    {"\xfa\x40", "ⅰ"},       // IBM extensions
+    {"\xfc\x4b", "黑"},      // the last lead byte, its last assigned pair
+    // Unassigned: the lead byte shows as U+FFFD and the trail byte, ASCII, as itself.
+    {"\xfc\x4c", "\xEF\xBF\xBDL"},
+};
+
+// The title of `padding` a's and then `bytes`, less those a's, so a failure shows the end.
+std::string TitleEndAfter(int padding, const std::string& bytes) {
+  const std::string title = TitleFromCp932((Repeat("a", padding) + bytes).c_str());
+  const std::string as = Repeat("a", padding);
+  return title.compare(0, as.size(), as) == 0 ? title.substr(as.size()) : "(the a's lost) " + title;
+}
+
+TEST(TitleFromCp932, APairAtTheCapIsKeptWholeOrLeftOutWhateverItsLeadByte) {
+  for (const CapPair& p : CapPairs) {
+    SCOPED_TRACE(testing::Message() << "lead byte 0x" << std::hex
+                                    << int(static_cast<unsigned char>(p.bytes[0])));
+    EXPECT_EQ(TitleEndAfter(253, std::string(p.bytes) + "zz"), p.utf8) << "the pair fits the cap exactly";
+    EXPECT_EQ(TitleEndAfter(254, p.bytes), "") << "the cap would split the pair";
+  }
+}
+
 }  // namespace

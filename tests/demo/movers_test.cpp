@@ -2,6 +2,7 @@
 // set-up, and the request hand-over, all without threads or timing.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <string>
@@ -65,38 +66,54 @@ TEST_F(MoverTest, SpriteStepMovesThenBouncesOnTheEdge) {
 struct Axis {
   float position, velocity;
 };
+// The angles about x, y and z before the step, their spins, and the angles after it.
+struct Turns {
+  std::array<float, 3> angle, spin, endAngle;
+};
+// The same turn on all three axes.
+constexpr Turns Same(float angle, float spin, float endAngle) {
+  return {{angle, angle, angle}, {spin, spin, spin}, {endAngle, endAngle, endAngle}};
+}
 struct CubeCase {
   const char* what;
-  Axis x, y, z;                   // before the step
-  float angle, spin;              // the same on all three axes
-  Axis endX, endY, endZ;          // after it
-  float endAngle;
+  Axis x, y, z;           // before the step
+  Axis endX, endY, endZ;  // after it
+  Turns turns;
 };
 
 const CubeCase CubeCases[] = {
-    {"inside, moving", {0, 0.25f}, {0, -0.25f}, {100, 0.125f}, 10, 0.5f,
-     {0.25f, 0.25f}, {-0.25f, -0.25f}, {100.125f, 0.125f}, 10.5f},
-    {"through the far face", {0, 0.1f}, {0, 0.1f}, {299.9f, 0.2f}, 0, 0.05f,
-     {0.1f, 0.1f}, {0.1f, 0.1f}, {300, -0.2f}, 0.05f},
-    {"through the left face", {-100, -0.1f}, {0, 0.1f}, {0, 0.1f}, 0, 0.05f,
-     {-100, 0.1f}, {0.1f, 0.1f}, {0.1f, 0.1f}, 0.05f},
-    {"through the near face and the right and top faces", {100, 0.25f}, {99.875f, 0.25f}, {-99.95f, -0.1f}, 0, 1,
-     {100, -0.25f}, {100, -0.25f}, {-100, 0.1f}, 1},
-    {"exactly on the faces: left alone", {99.75f, 0.25f}, {-99.75f, -0.25f}, {299.75f, 0.25f}, 0, 1,
-     {100, 0.25f}, {-100, -0.25f}, {300, 0.25f}, 1},
-    {"beyond the box, moving away: put on the face, sign forced", {150, 0.1f}, {-150, 0.1f}, {400, -0.1f}, 0, 1,
-     {100, -0.1f}, {-100, 0.1f}, {300, -0.1f}, 1},
+    {"inside, moving", {0, 0.25f}, {0, -0.25f}, {100, 0.125f},
+     {0.25f, 0.25f}, {-0.25f, -0.25f}, {100.125f, 0.125f}, Same(10, 0.5f, 10.5f)},
+    {"through the far face", {0, 0.1f}, {0, 0.1f}, {299.9f, 0.2f},
+     {0.1f, 0.1f}, {0.1f, 0.1f}, {300, -0.2f}, Same(0, 0.05f, 0.05f)},
+    {"through the left face", {-100, -0.1f}, {0, 0.1f}, {0, 0.1f},
+     {-100, 0.1f}, {0.1f, 0.1f}, {0.1f, 0.1f}, Same(0, 0.05f, 0.05f)},
+    {"through the near face and the right and top faces", {100, 0.25f}, {99.875f, 0.25f}, {-99.95f, -0.1f},
+     {100, -0.25f}, {100, -0.25f}, {-100, 0.1f}, Same(0, 1, 1)},
+    {"exactly on the faces: left alone", {99.75f, 0.25f}, {-99.75f, -0.25f}, {299.75f, 0.25f},
+     {100, 0.25f}, {-100, -0.25f}, {300, 0.25f}, Same(0, 1, 1)},
+    {"beyond the box, moving away: put on the face, sign forced", {150, 0.1f}, {-150, 0.1f}, {400, -0.1f},
+     {100, -0.1f}, {-100, 0.1f}, {300, -0.1f}, Same(0, 1, 1)},
     // 359.5 + 0.8 is 360.299988 as a 32-bit real, wrapped to 0.29998779.
-    {"angle wraps past 360", {0, 0.1f}, {0, 0.1f}, {0, 0.1f}, 359.5f, 0.8f,
-     {0.1f, 0.1f}, {0.1f, 0.1f}, {0.1f, 0.1f}, 0.299987793f},
-    {"angle reaching exactly 360 wraps to 0", {0, 0.1f}, {0, 0.1f}, {0, 0.1f}, 359.95f, 0.05f,
-     {0.1f, 0.1f}, {0.1f, 0.1f}, {0.1f, 0.1f}, 0},
-    {"largest angle sum the workers can meet", {0, 0.1f}, {0, 0.1f}, {0, 0.1f}, 360, 1.05f,
-     {0.1f, 0.1f}, {0.1f, 0.1f}, {0.1f, 0.1f}, 1.04998779f},
+    {"angle wraps past 360", {0, 0.1f}, {0, 0.1f}, {0, 0.1f},
+     {0.1f, 0.1f}, {0.1f, 0.1f}, {0.1f, 0.1f}, Same(359.5f, 0.8f, 0.299987793f)},
+    {"angle reaching exactly 360 wraps to 0", {0, 0.1f}, {0, 0.1f}, {0, 0.1f},
+     {0.1f, 0.1f}, {0.1f, 0.1f}, {0.1f, 0.1f}, Same(359.95f, 0.05f, 0)},
+    {"largest angle sum the workers can meet", {0, 0.1f}, {0, 0.1f}, {0, 0.1f},
+     {0.1f, 0.1f}, {0.1f, 0.1f}, {0.1f, 0.1f}, Same(360, 1.05f, 1.04998779f)},
+    // Every sum exact in 32 bits, so an axis's spin added to another's angle shows.
+    {"each axis its own angle and spin", {0, 0.1f}, {0, 0.1f}, {0, 0.1f},
+     {0.1f, 0.1f}, {0.1f, 0.1f}, {0.1f, 0.1f},
+     {{10, 100, 200}, {0.25f, 0.5f, 0.75f}, {10.25f, 100.5f, 200.75f}}},
+    {"one axis wraps, the others do not", {0, 0.1f}, {0, 0.1f}, {0, 0.1f},
+     {0.1f, 0.1f}, {0.1f, 0.1f}, {0.1f, 0.1f},
+     {{180, 359.5f, 0}, {0.125f, 0.75f, 1}, {180.125f, 0.25f, 1}}},
 };
 
 TEST_F(MoverTest, CubeStepMovesSpinsAndBouncesOnTheBoxFaces) {
   SceneState& s = sceneState;
+  std::atomic<float>* const angles[] = {s.cubeAngleX, s.cubeAngleY, s.cubeAngleZ};
+  std::atomic<float>* const spins[] = {s.cubeSpinX, s.cubeSpinY, s.cubeSpinZ};
   for (std::size_t i = 0; i < std::size(CubeCases); ++i) {
     const auto& c = CubeCases[i];
     Store(s.cubeX[i], c.x.position);
@@ -105,8 +122,10 @@ TEST_F(MoverTest, CubeStepMovesSpinsAndBouncesOnTheBoxFaces) {
     Store(s.cubeVelX[i], c.x.velocity);
     Store(s.cubeVelY[i], c.y.velocity);
     Store(s.cubeVelZ[i], c.z.velocity);
-    for (auto* angle : {s.cubeAngleX, s.cubeAngleY, s.cubeAngleZ}) Store(angle[i], c.angle);
-    for (auto* spin : {s.cubeSpinX, s.cubeSpinY, s.cubeSpinZ}) Store(spin[i], c.spin);
+    for (int a = 0; a < 3; ++a) {
+      Store(angles[a][i], c.turns.angle[a]);
+      Store(spins[a][i], c.turns.spin[a]);
+    }
   }
   StepCubes();
   for (std::size_t i = 0; i < std::size(CubeCases); ++i) {
@@ -118,8 +137,11 @@ TEST_F(MoverTest, CubeStepMovesSpinsAndBouncesOnTheBoxFaces) {
     EXPECT_EQ(Load(s.cubeVelX[i]), c.endX.velocity);
     EXPECT_EQ(Load(s.cubeVelY[i]), c.endY.velocity);
     EXPECT_EQ(Load(s.cubeVelZ[i]), c.endZ.velocity);
-    for (auto* angle : {s.cubeAngleX, s.cubeAngleY, s.cubeAngleZ}) EXPECT_EQ(Load(angle[i]), c.endAngle);
-    for (auto* spin : {s.cubeSpinX, s.cubeSpinY, s.cubeSpinZ}) EXPECT_EQ(Load(spin[i]), c.spin) << "spins never change";
+    for (int a = 0; a < 3; ++a) {
+      SCOPED_TRACE(testing::Message() << "about " << "xyz"[a]);
+      EXPECT_EQ(Load(angles[a][i]), c.turns.endAngle[a]);
+      EXPECT_EQ(Load(spins[a][i]), c.turns.spin[a]) << "spins never change";
+    }
   }
   EXPECT_TRUE(recorder::Log().empty()) << "a step calls the kit only for AbsReal and WrapDegrees";
 }

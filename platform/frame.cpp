@@ -13,7 +13,7 @@
 
 #include "platform/backend.h"
 #include "platform/core/fps_counter.h"
-#include "platform/core/frame_pacing.h"
+#include "platform/core/swap_pacing.h"
 #include "platform/internal.h"
 #include "platform/kit.h"
 #include "platform/kit_diagnostics.h"
@@ -34,7 +34,11 @@ kit::FrameClock RealClock() {
 
 struct {
   kit::FrameClock clock = RealClock();
-  kit::FrameSchedule schedule;
+  // Which swap interval to have and when to swap: the cap's own schedule where the swap does
+  // not wait for the retrace (vsync refused, as under Xvfb), the retrace or an exact grid
+  // where it does (see core/swap_pacing.h).
+  kit::PacingPolicy pacing;
+  int intervalInForce = 0;  // what the driver last reported
   kit::FpsCounter fps;
   std::uint32_t backdrop = Black;
   // A frame has been started (cleared, objects rendered), so the next PresentFrame has one
@@ -64,13 +68,34 @@ bool WaitUntil(std::int64_t deadline, bool precise) {
   }
 }
 
-// Step 1: the frame-rate cap's wait. Only a frame about to be shown needs its moment exact;
-// an unseen one sleeps the whole wait rather than spin its end.
-bool WaitForPace(bool visible) {
-  std::int64_t deadline = state.schedule.NextDeadline(Now());
-  if (state.schedule.Cap() <= 0 && !visible)
+// The swap interval the policy wants, asked for only when it changes: reading it back may
+// cost a round trip to the display server.
+void ApplySwapInterval() {
+  const int wanted = state.pacing.SwapInterval();
+  if (wanted == state.intervalInForce) return;
+  kit::backend::SetSwapInterval(wanted);
+  const kit::backend::SwapIntervalState s = kit::backend::ReadSwapInterval();
+  state.pacing.SwapIntervalSet(wanted, s.granted, s.reported);
+  state.intervalInForce = s.reported;
+}
+
+// Step 1: the pace's wait. Only a frame about to be shown needs its moment exact; an unseen
+// one sleeps the whole wait rather than spin its end, and with no swap to block on it is
+// paced by the cap alone.
+bool WaitForPace(bool show, bool visible) {
+  std::int64_t deadline = state.pacing.NextDeadline(Now(), show);
+  if (state.pacing.Cap() <= 0 && !visible)
     deadline = std::max(deadline, Now() + UnseenFrameNs);
-  return WaitUntil(deadline, visible);
+  return WaitUntil(deadline, show);
+}
+
+// What the driver has in force once the window is open, and the display's refresh, before
+// the program says anything about vsync.
+void StartPacing() {
+  const kit::backend::SwapIntervalState s = kit::backend::ReadSwapInterval();
+  state.pacing.SetReportedRefresh(kit::backend::ReportedRefreshHz());
+  state.pacing.SwapIntervalSet(s.reported, true, s.reported);
+  state.intervalInForce = s.reported;
 }
 
 }  // namespace
@@ -82,7 +107,7 @@ void DrawSpritesOnTop() {}
 
 void ManualPresentation() { state.frameBuilt = false; }
 
-void SetFrameRateCap(int n) { state.schedule.SetCap(n); }
+void SetFrameRateCap(int n) { state.pacing.SetCap(n); }
 
 int FramesPerSecond() { return state.fps.Read(Now()); }
 
@@ -102,10 +127,13 @@ void PresentFrame() {
     kit::backend::BindBackBuffer();
     kit::DrawSprites(width, height);
     kit::backend::FinishBackBuffer();
+    ApplySwapInterval();
   }
-  if (!WaitForPace(visible)) return;
+  if (!WaitForPace(show, visible)) return;
   if (show) {
+    const std::int64_t called = Now();
     kit::backend::ShowBackBuffer();
+    state.pacing.SwapReturned(called, Now());
     ++state.framesShown;
   }
   state.fps.FrameStarted();
@@ -133,6 +161,26 @@ namespace kit {
 void ResetFrame() {
   state = {};
   state.fps.Start(Now());
+  StartPacing();
+}
+
+void NoteVsyncAsked() {
+  const backend::SwapIntervalState s = backend::ReadSwapInterval();
+  state.pacing.VsyncAsked(s.asked, s.granted, s.reported);
+  state.intervalInForce = s.reported;
+}
+
+PacingView ReadPacing() {
+  PacingView view;
+  switch (state.pacing.Mode()) {
+    case PacingMode::CapSchedule: view.mode = PacingView::Mode::CapSchedule; break;
+    case PacingMode::Measuring: view.mode = PacingView::Mode::Measuring; break;
+    case PacingMode::Retrace: view.mode = PacingView::Mode::Retrace; break;
+    case PacingMode::CapGrid: view.mode = PacingView::Mode::CapGrid; break;
+  }
+  view.swapInterval = state.pacing.SwapInterval();
+  view.measuredRefreshHz = state.pacing.MeasuredRefreshHz();
+  return view;
 }
 
 long long FramesShown() { return state.framesShown; }
@@ -140,9 +188,7 @@ long long FramesShown() { return state.framesShown; }
 void UseFrameClock(FrameClock clock) {
   state.clock = clock.now && clock.sleep ? std::move(clock) : RealClock();
   // Deadlines and readings taken on the old clock mean nothing on the new one.
-  const int cap = state.schedule.Cap();
-  state.schedule = FrameSchedule{};
-  state.schedule.SetCap(cap);
+  state.pacing.Restart();
   state.fps.Start(Now());
 }
 

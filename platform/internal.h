@@ -17,6 +17,8 @@ bool PumpWindowEvents();
 
 // ---- frame.cpp ----
 void ResetFrame();  // start-up: pacing, counter, frame order and backdrop to defaults
+// The program asked the driver for vsync or not (SetDisplay): the pacing takes the answer.
+void NoteVsyncAsked();
 
 // ---- images.cpp ----
 struct ImageView {

@@ -45,6 +45,16 @@ struct SwapIntervalView {
 };
 SwapIntervalView ReadSwapInterval();
 
+// How PresentFrame paces: the cap's own schedule (no vsync, or a swap that does not wait),
+// measuring the retrace, the retrace itself at an interval, or the cap on an exact grid.
+struct PacingView {
+  enum class Mode { CapSchedule, Measuring, Retrace, CapGrid };
+  Mode mode = Mode::CapSchedule;
+  int swapInterval = 0;           // the interval the pacing wants in force
+  double measuredRefreshHz = 0;   // 0 until measured
+};
+PacingView ReadPacing();
+
 struct WindowGeometry {
   int clientX = 0, clientY = 0, clientWidth = 0, clientHeight = 0;
   int outerX = 0, outerY = 0;  // the frame's corner; the client's when nothing frames it

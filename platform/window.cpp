@@ -52,6 +52,7 @@ void SetDisplay(int width, int height, int depth, int vsync) {
   state.height = height;
   kit::backend::SetClientSize(width, height);
   kit::backend::SetSwapInterval(vsync != 0 ? 1 : 0);
+  kit::NoteVsyncAsked();
   kit::ResetCameraAndLight();
 }
 

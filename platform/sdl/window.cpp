@@ -13,6 +13,7 @@
 
 #include "platform/backend.h"
 #include "platform/core/title_text.h"
+#include "platform/core/window_placement.h"
 #include "platform/gl/gl.h"
 #include "platform/gl/gl_util.h"
 #include "platform/gl/window_surface.h"
@@ -62,12 +63,34 @@ Borders FrameBorders() {
   return b;
 }
 
+// The usable part (without panels) of the display that holds `point`, else of the window's.
+bool UsableAreaAt(int x, int y, ScreenRect& area) {
+  const SDL_Point point{x, y};
+  int display = SDL_GetPointDisplayIndex(&point);
+  if (display < 0) display = std::max(0, SDL_GetWindowDisplayIndex(state.window));
+  SDL_Rect r{};
+  if (SDL_GetDisplayUsableBounds(display, &r) != 0 && SDL_GetDisplayBounds(display, &r) != 0)
+    return false;
+  area = {r.x, r.y, r.w, r.h};
+  return area.width > 0 && area.height > 0;
+}
+
+// The asked outer corner, moved onto the usable area where the window would not be reachable
+// there (its title bar and close box off the screen), then turned into SDL's client corner.
 void ApplyPlacement() {
   const Borders borders = FrameBorders();
   state.awaitingFrame = borders == Borders{};
+  WindowPosition outer{state.outerX, state.outerY};
+  ScreenRect area;
+  if (UsableAreaAt(state.outerX, state.outerY, area)) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(state.window, &width, &height);
+    outer = PlaceInUsableArea(outer, width + borders.left + borders.right,
+                              height + borders.top + borders.bottom, area);
+  }
   const int low = system::MinWindowPosition(), high = system::MaxWindowPosition();
-  const int x = std::clamp(state.outerX + borders.left, low, high);
-  const int y = std::clamp(state.outerY + borders.top, low, high);
+  const int x = std::clamp(outer.x + borders.left, low, high);
+  const int y = std::clamp(outer.y + borders.top, low, high);
   SDL_SetWindowPosition(state.window, x, y);
 }
 
@@ -122,6 +145,7 @@ bool OpenWindow(const WindowOptions& options) {
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
   if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+  system::BeforeWindow();
   state.window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   options.width, options.height, flags);
   if (state.window == nullptr) {
@@ -204,6 +228,13 @@ SwapIntervalState ReadSwapInterval() {
   s.granted = state.window != nullptr && state.swapIntervalGranted;
   s.reported = state.window != nullptr ? SDL_GL_GetSwapInterval() : 0;
   return s;
+}
+
+int ReportedRefreshHz() {
+  if (state.window == nullptr) return 0;
+  SDL_DisplayMode mode{};
+  if (SDL_GetWindowDisplayMode(state.window, &mode) != 0) return 0;
+  return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 
 ScreenArea UsableScreenArea() {

@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
-# Runs a command on a private Xvfb server: with-xvfb.sh [--wm] COMMAND [ARGS...]
+# Runs a command on a private Xvfb server:
+#   with-xvfb.sh [--screen WxH] [--wm [--wm-config FILE]] COMMAND [ARGS...]
 # Xvfb picks a free display number itself (-displayfd), so parallel tests never collide.
 # Everything started here is stopped by process id when the command ends.
-# --wm also starts openbox, for tests that need a window manager.
+# --screen sets the screen's size (1920x1080 by default); --wm also starts openbox, for tests
+# that need a window manager, with --wm-config's rc.xml when given.
 set -u
 
 wm=0
-if [ "${1:-}" = "--wm" ]; then wm=1; shift; fi
+screen=1920x1080
+wm_config=
+while [ $# -gt 0 ]; do
+  case $1 in
+    --wm) wm=1; shift ;;
+    --screen) screen=$2; shift 2 ;;
+    --wm-config) wm_config=$2; shift 2 ;;
+    *) break ;;
+  esac
+done
 
 tmp=$(mktemp -d)
 cleanup() {
@@ -19,7 +30,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 1 200); do
   [ -s "$tmp/display" ] && break
@@ -32,7 +43,7 @@ unset SDL_VIDEODRIVER
 export XVFB_PID=$xvfb_pid
 
 if [ "$wm" = 1 ]; then
-  openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+  openbox --sm-disable ${wm_config:+--config-file "$wm_config"} >"$tmp/openbox.log" 2>&1 &
   wm_pid=$!
   # openbox owns the WM_Sn selection once it manages the screen
   for _ in $(seq 1 100); do

@@ -13,6 +13,7 @@
 
 #include "bench/support/frame_stats.h"
 #include "bench/support/kit_scene.h"
+#include "platform/internal.h"
 #include "platform/kit.h"
 #include "platform/kit_diagnostics.h"
 #include "platform/kit_runtime.h"
@@ -48,7 +49,10 @@ int main(int argc, char** argv) {
     last = now;
   }
 
+  // The snapshot is the frame being built, with its sprites drawn as PresentFrame would draw
+  // them (the frame-rate text differs from run to run, so it is left out).
   if (!options.snapshot.empty()) {
+    kit::DrawSprites(kit::DisplayWidth(), kit::DisplayHeight());
     int w = 0, h = 0;
     const std::vector<std::uint32_t> pixels = kit::ReadBackBuffer(w, h);
     if (!bench::WritePpm(options.snapshot, w, h, pixels)) {

@@ -1,7 +1,13 @@
 // Meshes: the unit box in one vertex and index buffer, drawn instanced from one instance
 // buffer (three matrix rows and a diffuse colour per object). Lighting is per face: the
 // normal is constant over a face, so the vertex shader lights it and passes the colour flat.
+//
+// The box is drawn from its 8 corners rather than 24 face vertices: llvmpipe shades each
+// vertex on the main thread, which bounds the frame at high loads. A flat output takes the
+// value of a triangle's provoking vertex, here its first, so each face gives one corner its
+// normal and both its triangles start on that corner.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 
 #include "platform/backend_draw.h"
@@ -53,6 +59,75 @@ struct {
 constexpr GLsizei Stride = sizeof(MeshInstance);
 constexpr int BoxMeshId = 1;  // the only mesh so far
 
+constexpr int CornerCount = 8;
+constexpr int FaceCount = BoxIndexCount / 6;
+
+// UnitBox's triangles over its 8 distinct corners, each corner carrying the normal of the one
+// face whose triangles start on it. Each face is two triangles sharing a diagonal; either end of
+// it can close both, and turning a triangle's vertices round keeps its winding and its pixels.
+struct CornerBox {
+  std::array<BoxVertex, CornerCount> vertices{};
+  std::array<unsigned short, BoxIndexCount> indices{};
+};
+
+bool SamePosition(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+CornerBox MakeCornerBox() {
+  const BoxGeometry box = UnitBox();
+  CornerBox out;
+  int corners = 0;
+  std::array<unsigned short, BoxVertexCount> cornerOf{};
+  for (int v = 0; v < BoxVertexCount; ++v) {
+    int c = 0;
+    while (c < corners && !SamePosition(out.vertices[c].position, box.vertices[v].position)) ++c;
+    if (c == corners) out.vertices[corners++].position = box.vertices[v].position;
+    cornerOf[v] = static_cast<unsigned short>(c);
+  }
+  // The diagonal's ends of face f: the corners both its triangles hold.
+  std::array<std::array<unsigned short, 2>, FaceCount> diagonal{};
+  for (int f = 0; f < FaceCount; ++f) {
+    const unsigned short* first = &box.indices[f * 6];
+    int found = 0;
+    for (int a = 0; a < 3 && found < 2; ++a) {
+      for (int b = 3; b < 6; ++b) {
+        if (cornerOf[first[a]] == cornerOf[first[b]]) diagonal[f][found++] = cornerOf[first[a]];
+      }
+    }
+  }
+  // One end per face, no corner for two faces, turning as few triangles as can be (each turn
+  // may move a depth value by a rounding step): 64 ways to try, done once.
+  auto turned = [&](int f, unsigned short end) {
+    return (cornerOf[box.indices[f * 6]] != end) + (cornerOf[box.indices[f * 6 + 3]] != end);
+  };
+  unsigned best = 0;
+  int bestTurns = BoxIndexCount;
+  for (unsigned choice = 0; choice < (1u << FaceCount); ++choice) {
+    unsigned used = 0;
+    int turns = 0;
+    bool clash = false;
+    for (int f = 0; f < FaceCount && !clash; ++f) {
+      const unsigned short end = diagonal[f][(choice >> f) & 1];
+      clash = (used & (1u << end)) != 0;
+      used |= 1u << end;
+      turns += turned(f, end);
+    }
+    if (!clash && turns < bestTurns) {
+      best = choice;
+      bestTurns = turns;
+    }
+  }
+  for (int f = 0; f < FaceCount; ++f) {
+    const unsigned short first = diagonal[f][(best >> f) & 1];
+    out.vertices[first].normal = box.vertices[box.indices[f * 6]].normal;
+    for (int t = f * 6; t < f * 6 + 6; t += 3) {
+      int k = 0;
+      while (cornerOf[box.indices[t + k]] != first) ++k;
+      for (int i = 0; i < 3; ++i) out.indices[t + i] = cornerOf[box.indices[t + (k + i) % 3]];
+    }
+  }
+  return out;
+}
+
 void PointInstancesAt(int first) {
   const std::uintptr_t base = static_cast<std::uintptr_t>(first) * Stride;
   for (GLuint row = 0; row < 3; ++row) {
@@ -87,7 +162,7 @@ bool InitMeshRenderer() {
   state.lightColour = glGetUniformLocation(state.program, "lightColour");
   state.toLight = glGetUniformLocation(state.program, "toLight");
 
-  const BoxGeometry box = UnitBox();
+  const CornerBox box = MakeCornerBox();
   glGenVertexArrays(1, &state.vao);
   glBindVertexArray(state.vao);
   glGenBuffers(1, &state.boxVertices);
@@ -143,6 +218,7 @@ void DrawMeshRuns(const MeshInstance* instances, int instanceCount, int changedF
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
   glDisable(GL_BLEND);
+  glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
   for (int r = 0; r < runCount; ++r) {
     const MeshRun& run = runs[r];
     if (run.mesh != BoxMeshId || run.first < 0 || run.count <= 0 ||
@@ -153,6 +229,7 @@ void DrawMeshRuns(const MeshInstance* instances, int instanceCount, int changedF
     glDrawElementsInstanced(GL_TRIANGLES, BoxIndexCount, GL_UNSIGNED_SHORT, nullptr, run.count);
     CountDrawCall();
   }
+  glProvokingVertex(GL_LAST_VERTEX_CONVENTION);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
   glBindVertexArray(0);

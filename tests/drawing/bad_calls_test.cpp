@@ -156,8 +156,8 @@ TEST_F(BadCallTest, IsRefusedWithItsErrorAndChangesNothing) {
   StartFrame();
   PrintReal(1);
   ReadBack();
-  EXPECT_TRUE(ColourNear(Pixel(560, 420), {32, 32, 128}, 0));
-  EXPECT_TRUE(ColourNear(Pixel(559, 420), {BackdropRed, BackdropGreen, BackdropBlue}, 0));
+  EXPECT_TRUE(ColourNear(Pixel(560, 420), {32, 32, 128}, Exact));
+  EXPECT_TRUE(ColourNear(Pixel(559, 420), {BackdropRed, BackdropGreen, BackdropBlue}, Exact));
 }
 
 TEST_F(BadCallTest, ExtremeButValidValuesAreTakenWithoutHarm) {

@@ -260,15 +260,18 @@ TEST_F(KitWindow, SetDisplayAsksForVsyncOnlyWhenTold) {
 }
 
 TEST_F(KitWindow, PlaceWindowPutsTheCornerThereWithoutAWindowManager) {
-  const int corners[][2] = {{448, 156}, {-250, -40}, {0, 0}};
+  // The 640×480 window fits on the 1920×1080 screen, so a corner off it moves the least
+  // distance that brings the window back inside.
+  const int corners[][4] = {{448, 156, 448, 156}, {-250, -40, 0, 0}, {0, 0, 0, 0},
+                            {1500, 700, 1920 - 640, 1080 - 480}};
   for (const auto& c : corners) {
     kit::ClearError();
     PlaceWindow(c[0], c[1]);
     EXPECT_EQ(kit::LastError(), KitError::None);
     const kit::WindowGeometry g = kit::ReadWindowGeometry();
-    EXPECT_EQ(g.outerX, c[0]);
-    EXPECT_EQ(g.outerY, c[1]);
-    EXPECT_EQ(g.clientX, c[0]);  // nothing frames it
+    EXPECT_EQ(g.outerX, c[2]) << c[0] << "," << c[1];
+    EXPECT_EQ(g.outerY, c[3]) << c[0] << "," << c[1];
+    EXPECT_EQ(g.clientX, c[2]);  // nothing frames it
   }
   // Beyond what X11's 16-bit coordinates hold.
   const int beyond[][2] = {{40'000, 0}, {0, -40'000}, {INT_MAX, INT_MIN}};
@@ -277,7 +280,7 @@ TEST_F(KitWindow, PlaceWindowPutsTheCornerThereWithoutAWindowManager) {
     PlaceWindow(c[0], c[1]);
     EXPECT_EQ(kit::LastError(), KitError::ValueOutOfRange) << c[0] << "," << c[1];
   }
-  EXPECT_EQ(kit::ReadWindowGeometry().outerX, 0);
+  EXPECT_EQ(kit::ReadWindowGeometry().outerX, 1920 - 640);  // the last good place stays
 }
 
 TEST_F(KitWindow, SetCaptionRefusesNull) {

@@ -9,9 +9,8 @@ endif()
 
 set(KIT_HAS_X11 OFF CACHE INTERNAL "")
 if(KIT_SYSTEM STREQUAL "posix")
-  # Linux: X11 (or Wayland through SDL, its compositor probed first), fontconfig and FreeType
-  # for glyphs, glibc's iconv.
-  pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+  # Linux: X11 (or Wayland through SDL, its compositor probed first), fontconfig to find the
+  # glyphs' face, glibc's iconv.
   pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
   pkg_check_modules(X11 REQUIRED IMPORTED_TARGET GLOBAL x11)
   pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
@@ -25,8 +24,9 @@ if(KIT_SYSTEM STREQUAL "posix")
     system/posix/window_check.cpp
     system/posix/x11_guard.cpp
     system/posix/x11_title.cpp
+    system/posix/x11_probe.cpp
   )
-  target_link_libraries(kit PRIVATE PkgConfig::FREETYPE PkgConfig::FONTCONFIG PkgConfig::X11
+  target_link_libraries(kit PRIVATE PkgConfig::FONTCONFIG PkgConfig::X11
     PkgConfig::WAYLAND_CLIENT)
   set(KIT_HAS_X11 ON CACHE INTERNAL "The kit runs on X11 (tests that only X11 can run)")
 elseif(KIT_SYSTEM STREQUAL "windows")

@@ -28,6 +28,11 @@ void TitleChanged(SDL_Window* window, const std::string& utf8);
 int MinWindowPosition();
 int MaxWindowPosition();
 
+// Call right before SDL_CreateWindow. Until GuardWindow, an error the window system raises
+// while the window and its GL context are made (X11: the server refusing GLX's context,
+// which Xlib would end the process on inside SDL) is kept for WhyNoWindow instead of ending
+// the process. Does nothing for another window system.
+void BeforeWindow();
 // Guards this window (after it and its GL context exist). Safe to call again after SDL has
 // been shut down and started anew; does nothing for a window of another window system.
 void GuardWindow(SDL_Window* window);

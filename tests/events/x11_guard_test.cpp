@@ -16,10 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/posix/x11_probe.h"
 #include "platform/system/window_system.h"
 
 namespace {
 
+using kit::system::BeforeWindow;
 using kit::system::GuardWindow;
 using kit::system::PrepareWindowDestroy;
 using kit::system::SettleWindowErrors;
@@ -264,6 +266,40 @@ TEST_F(X11GuardTest, RefusedRequestOnTheWindowIsSurvived) {
       },
       testing::ExitedWithCode(0),
       OneLine("kit: the X server refused X_SetInputFocus on the window: BadMatch"));
+}
+
+// While the window and its context are made, an error (the server refusing GLX's context,
+// here a made-up one) is kept for the one-line failure instead of ending the process; when
+// the window comes up all the same, it is told once.
+TEST_F(X11GuardTest, ErrorWhileTheWindowIsMadeIsKept) {
+  EXPECT_EXIT(
+      {
+        alarm(HangGuardMs / 1000 + 10);
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) _exit(10);
+        BeforeWindow();
+        XErrorHandler handler = XSetErrorHandler(nullptr);
+        XSetErrorHandler(handler);
+        Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr) _exit(13);
+        XErrorEvent error{};
+        error.display = display;
+        error.error_code = BadValue;
+        error.request_code = X_CreateWindow;
+        handler(display, &error);
+        const kit::system::X11SetUpError kept = kit::system::X11SetUpRefusal();
+        if (!kept.seen || kept.glx || kept.request != "X_CreateWindow" ||
+            kept.text.rfind("BadValue", 0) != 0)
+          _exit(15);
+        SDL_Window* window = SDL_CreateWindow("guard", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+        if (window == nullptr) _exit(11);
+        GuardWindow(window);
+        if (kit::system::X11SetUpRefusal().seen) _exit(16);
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        _exit(0);
+      },
+      testing::ExitedWithCode(0),
+      OneLine("kit: the X server refused X_CreateWindow while the window was made: BadValue"));
 }
 
 TEST_F(X11GuardTest, LostConnectionExitsWithStatusOne) {

@@ -40,7 +40,8 @@ start_and_settle
 # WM_NAME, for clients that read nothing else: not all Latin-1, so compound text, which a
 # UTF-8 locale decodes back to the caption (SDL alone types UTF-8 bytes as Latin-1 STRING).
 wm_name=$(xprop -id "$E2E_WID" WM_NAME)
-[ "${wm_name%% = *}" = "WM_NAME(COMPOUND_TEXT)" ] || e2e_fail "WM_NAME is not compound text: $wm_name"
+[ "${wm_name%% = *}" = "WM_NAME(COMPOUND_TEXT)" ] ||
+  e2e_fail "WM_NAME is not compound text: $wm_name"
 [ "$(LC_ALL=C.UTF-8 xprop -id "$E2E_WID" -notype WM_NAME)" = "WM_NAME = \"$caption\"" ] ||
   e2e_fail "WM_NAME does not decode to the caption: $(LC_ALL=C.UTF-8 xprop -id "$E2E_WID" WM_NAME)"
 

@@ -7,6 +7,11 @@
 // for an event another client holds) is a refused request, not a lost window: it is told
 // once per kind of error, and the program goes on.
 //
+// While the window and its GL context are made (BeforeWindow until GuardWindow) every error
+// is kept instead: SDL probes GLX with no handler of its own, and a server that refuses the
+// context (indirect GLX, LIBGL_ALWAYS_INDIRECT) would otherwise end the process inside
+// SDL_CreateWindow with Xlib's page of numbers; kept, it names the cause in WhyNoWindow.
+//
 // Depends on SDL (for the window's X11 ids and its raw events) and Xlib. Limits: guards one
 // window on one display, SDL's own; errors about other resources go to the handler that was
 // there before (SDL's, then Xlib's).
@@ -20,7 +25,10 @@
 #include <array>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <string>
+
+#include "platform/system/posix/x11_probe.h"
 
 namespace kit::system {
 namespace {
@@ -30,6 +38,14 @@ namespace {
 constexpr int GlxBadDrawable = 2;
 constexpr int GlxBadWindow = 12;
 
+// The first error while the window was made, with what can be named inside the handler.
+struct SetUpError {
+  bool seen = false;
+  int request = 0, minor = 0;
+  std::string requestName;  // core requests only; an extension's is looked up later
+  std::string text;
+};
+
 struct GuardState {
   SDL_Window* sdlWindow = nullptr;
   Display* display = nullptr;
@@ -37,6 +53,8 @@ struct GuardState {
   std::atomic<bool> destroyed{false};
   int glxMajor = -1, glxFirstError = -1;  // -1: the server has no GLX
   std::array<bool, 256> reported{};        // error codes already told, by code
+  bool settingUp = false;
+  SetUpError setUp;
   XErrorHandler previousErrorHandler = nullptr;
   SDL_EventFilter previousFilter = nullptr;
   void* previousFilterData = nullptr;
@@ -58,29 +76,60 @@ bool MeansWindowGone(const XErrorEvent& error) {
 
 // Xlib's own names, as its default handler prints them; neither lookup sends a request,
 // which an error handler must not.
-std::string RequestName(Display* display, const XErrorEvent& error) {
+std::string CoreRequestName(Display* display, int request) {
   char name[80] = "";
-  if (error.request_code < 128) {
-    const std::string code = std::to_string(error.request_code);
-    XGetErrorDatabaseText(display, "XRequest", code.c_str(), code.c_str(), name, sizeof name);
-    return name;
+  const std::string code = std::to_string(request);
+  XGetErrorDatabaseText(display, "XRequest", code.c_str(), code.c_str(), name, sizeof name);
+  return name;
+}
+
+std::string ErrorText(Display* display, int code) {
+  char text[120] = "";
+  XGetErrorText(display, code, text, sizeof text);
+  return text;
+}
+
+// The GLX requests that make and bind a context (GL/glxproto.h), the ones a refusal names.
+std::string GlxRequestName(int minor) {
+  switch (minor) {
+    case 3: return "X_GLXCreateContext";
+    case 5: return "X_GLXMakeCurrent";
+    case 24: return "X_GLXCreateNewContext";
+    case 26: return "X_GLXMakeContextCurrent";
+    case 34: return "X_GLXCreateContextAttribsARB";
+    default: return "GLX request " + std::to_string(minor);
   }
-  if (error.request_code == state.glxMajor)
-    return "GLX request " + std::to_string(error.minor_code);
-  return "request " + std::to_string(error.request_code) + "." +
-         std::to_string(error.minor_code);
+}
+
+std::string RequestName(Display* display, int request, int minor, int glxMajor) {
+  if (request < 128) return CoreRequestName(display, request);
+  if (request == glxMajor) return GlxRequestName(minor);
+  return "request " + std::to_string(request) + "." + std::to_string(minor);
 }
 
 void ReportRefused(Display* display, const XErrorEvent& error) {
   if (state.reported[error.error_code]) return;
   state.reported[error.error_code] = true;
-  char text[120] = "";
-  XGetErrorText(display, error.error_code, text, sizeof text);
   std::fprintf(stderr, "kit: the X server refused %s on the window: %s; going on\n",
-               RequestName(display, error).c_str(), text);
+               RequestName(display, error.request_code, error.minor_code, state.glxMajor).c_str(),
+               ErrorText(display, error.error_code).c_str());
+}
+
+void KeepSetUpError(Display* display, const XErrorEvent& error) {
+  if (state.setUp.seen) return;
+  state.setUp.seen = true;
+  state.setUp.request = error.request_code;
+  state.setUp.minor = error.minor_code;
+  if (error.request_code < 128)
+    state.setUp.requestName = CoreRequestName(display, error.request_code);
+  state.setUp.text = ErrorText(display, error.error_code);
 }
 
 int OnXError(Display* display, XErrorEvent* error) {
+  if (state.settingUp) {
+    KeepSetUpError(display, *error);
+    return 0;
+  }
   if (display == state.display && state.window != 0) {
     // Once the window is gone every request about it fails (SDL's, Mesa's swaps, SDL's own
     // XDestroyWindow at the end); none of them matters any more.
@@ -119,7 +168,25 @@ int FilterEvents(void* data, SDL_Event* event) {
   return state.previousFilter ? state.previousFilter(data, event) : 1;
 }
 
+void InstallErrorHandler() {
+  // SDL restores its own start-up handler when it quits, so install again every time, but
+  // never chain to ourselves.
+  XErrorHandler previous = XSetErrorHandler(OnXError);
+  if (previous != OnXError) state.previousErrorHandler = previous;
+}
+
 }  // namespace
+
+void BeforeWindow() {
+  state.setUp = {};
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+  state.sdlWindow = nullptr;
+  state.display = nullptr;
+  state.window = 0;
+  state.settingUp = true;
+  InstallErrorHandler();
+}
 
 void GuardWindow(SDL_Window* window) {
   SDL_SysWMinfo info;
@@ -136,11 +203,16 @@ void GuardWindow(SDL_Window* window) {
   if (!XQueryExtension(state.display, "GLX", &state.glxMajor, &glxFirstEvent,
                        &state.glxFirstError))
     state.glxMajor = state.glxFirstError = -1;
+  // The window and context came up all the same; what was refused on the way is told once.
+  if (state.settingUp && state.setUp.seen)
+    std::fprintf(stderr, "kit: the X server refused %s while the window was made: %s; going on\n",
+                 RequestName(state.display, state.setUp.request, state.setUp.minor,
+                             state.glxMajor).c_str(),
+                 state.setUp.text.c_str());
+  state.settingUp = false;
+  state.setUp = {};
 
-  // SDL restores its own start-up handler when it quits, so install again on every call, but
-  // never chain to ourselves.
-  XErrorHandler previous = XSetErrorHandler(OnXError);
-  if (previous != OnXError) state.previousErrorHandler = previous;
+  InstallErrorHandler();
   XSetIOErrorHandler(OnXIoError);
 
   SDL_EventFilter filter = nullptr;
@@ -174,6 +246,28 @@ void PrepareWindowDestroy() {
 // destroying a window that was already gone would otherwise kill the process.
 void SettleWindowErrors() {
   if (state.display != nullptr && state.window != 0) XSync(state.display, False);
+}
+
+X11SetUpError X11SetUpRefusal() {
+  X11SetUpError refusal;
+  if (!state.setUp.seen) return refusal;
+  refusal.seen = true;
+  refusal.text = state.setUp.text;
+  refusal.request = state.setUp.requestName;
+  if (!refusal.request.empty()) return refusal;
+  // An extension's opcode is the server's, the same on every connection; SDL's own may
+  // already be closed.
+  int glxMajor = -1, firstEvent = 0, firstError = 0;
+  if (Display* display = XOpenDisplay(nullptr)) {
+    if (!XQueryExtension(display, "GLX", &glxMajor, &firstEvent, &firstError)) glxMajor = -1;
+    refusal.glx = state.setUp.request == glxMajor;
+    refusal.request = RequestName(display, state.setUp.request, state.setUp.minor, glxMajor);
+    XCloseDisplay(display);
+  } else {
+    refusal.request = "request " + std::to_string(state.setUp.request) + "." +
+                      std::to_string(state.setUp.minor);
+  }
+  return refusal;
 }
 
 }  // namespace kit::system

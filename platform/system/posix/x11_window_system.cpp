@@ -3,10 +3,12 @@
 //
 // SDL 2.26 falls back to its offscreen driver when no display can be opened, and a program
 // then runs unseen, for ever, at full speed. So only a real driver is asked for, and without
-// a display the window fails to open and says so.
+// a display the window fails to open and says so: with the real cause when the display is
+// there but refuses us (x11_probe.cpp), or refuses GLX's context (x11_guard.cpp).
 #include <cstdlib>
 #include <string>
 
+#include "platform/system/posix/x11_probe.h"
 #include "platform/system/window_system.h"
 
 namespace kit::system {
@@ -30,9 +32,26 @@ std::string WhyNoWindow(const char* what, const char* sdlError, bool videoStarte
   if (!userChose && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY"))
     return "no display found (DISPLAY is not set); run it in an X11 or Wayland session, or "
            "under a virtual X server such as Xvfb";
-  if (!userChose && IsSet("DISPLAY") && !videoStarted)
+  if (!userChose && IsSet("DISPLAY") && !videoStarted) {
+    const std::string trouble = X11DisplayTrouble();
+    if (!trouble.empty()) return trouble;
     return std::string("cannot open the display DISPLAY=") + std::getenv("DISPLAY") +
-           " (SDL: " + sdlError + "); is its X server running?";
+           " (SDL: " + sdlError + ")";
+  }
+  // Mesa's indirect GLX (forced by LIBGL_ALWAYS_INDIRECT) speaks GL 1.4 at most, so a core
+  // context is refused: by the server, or by SDL before it asks.
+  const char* indirect = IsSet("LIBGL_ALWAYS_INDIRECT")
+                             ? "LIBGL_ALWAYS_INDIRECT is set: indirect GLX has no core contexts"
+                             : nullptr;
+  const X11SetUpError refusal = X11SetUpRefusal();
+  if (refusal.seen) {
+    const std::string refused = std::string(what) + ": the X server refused " +
+                                (refusal.glx ? std::string("GLX") : refusal.request);
+    if (refusal.glx && indirect != nullptr) return refused + " (" + indirect + ")";
+    return refused + " (" + refusal.text +
+           (refusal.glx ? " for " + refusal.request : std::string()) + ")";
+  }
+  if (indirect != nullptr) return std::string(what) + " (SDL: " + sdlError + "; " + indirect + ")";
   return std::string(what) + " (SDL: " + sdlError + ")";
 }
 

@@ -18,6 +18,12 @@ std::string WhyNoWindow(const char* what, const char* sdlError, bool) {
 int MinWindowPosition() { return -(1 << 30); }
 int MaxWindowPosition() { return 1 << 30; }
 
+// SDL's own title (in UTF-16) is all Windows reads.
+void TitleChanged(SDL_Window*, const std::string&) {}
+
+// No X server that could refuse the context with a fatal error.
+void BeforeWindow() {}
+
 void GuardWindow(SDL_Window*) {}
 bool WindowDestroyedFromOutside() { return false; }
 void PrepareWindowDestroy() {}

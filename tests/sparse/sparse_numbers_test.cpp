@@ -3,8 +3,8 @@
 // holds. C allocations (SDL, Mesa, fontconfig) are not counted; llvmpipe's shader compiler is
 // C++ and would be, so the first frames, which compile the shaders, come before counting.
 #include <gtest/gtest.h>
-#include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -19,8 +19,15 @@ namespace {
 std::atomic<long long> liveBytes{0};
 std::atomic<long long> peakBytes{0};
 
-void Count(void* p) {
-  const long long live = liveBytes += static_cast<long long>(malloc_usable_size(p));
+// Each block carries its size and the start of its raw allocation just before it, so that
+// the count needs nothing from the C library beyond malloc and free.
+struct Header {
+  void* raw;
+  std::size_t size;
+};
+
+void Count(long long bytes) {
+  const long long live = liveBytes += bytes;
   long long peak = peakBytes.load();
   while (live > peak && !peakBytes.compare_exchange_weak(peak, live)) {
   }
@@ -28,17 +35,21 @@ void Count(void* p) {
 
 void* Allocate(std::size_t size, std::size_t alignment = 0) {
   if (size == 0) size = 1;
-  void* p = alignment > alignof(std::max_align_t)
-                ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
-                : std::malloc(size);
-  if (p != nullptr) Count(p);
+  const std::size_t align = std::max(alignment, alignof(std::max_align_t));
+  void* raw = std::malloc(size + sizeof(Header) + align);
+  if (raw == nullptr) return nullptr;
+  const auto start = reinterpret_cast<std::uintptr_t>(raw) + sizeof(Header);
+  void* p = reinterpret_cast<void*>((start + align - 1) / align * align);
+  static_cast<Header*>(p)[-1] = {raw, size};
+  Count(static_cast<long long>(size));
   return p;
 }
 
 void Release(void* p) noexcept {
   if (p == nullptr) return;
-  liveBytes -= static_cast<long long>(malloc_usable_size(p));
-  std::free(p);
+  const Header header = static_cast<Header*>(p)[-1];
+  Count(-static_cast<long long>(header.size));
+  std::free(header.raw);
 }
 
 void* AllocateOrThrow(std::size_t size, std::size_t alignment = 0) {

@@ -31,6 +31,8 @@ void SetClientSize(int width, int height);
 // window manager has framed the window, so PumpEvents places it again when that changes.
 // False (nothing moved) for a position the window system cannot hold.
 bool PlaceOuter(int x, int y);
+// The positions PlaceOuter takes (X11: 16-bit coordinates).
+void WindowPositionRange(int& low, int& high);
 // Asks the driver for this swap interval (0: no wait for the retrace).
 void SetSwapInterval(int interval);
 struct SwapIntervalState {

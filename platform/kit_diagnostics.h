@@ -58,7 +58,10 @@ PacingView ReadPacing();
 struct WindowGeometry {
   int clientX = 0, clientY = 0, clientWidth = 0, clientHeight = 0;
   int outerX = 0, outerY = 0;  // the frame's corner; the client's when nothing frames it
+  int outerWidth = 0, outerHeight = 0;  // frame included
 };
+// The window positions PlaceWindow takes on this window system.
+void WindowPositionRange(int& low, int& high);
 // The window as the kit sees it (all 0 without a window).
 WindowGeometry ReadWindowGeometry();
 

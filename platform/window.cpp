@@ -128,6 +128,7 @@ bool EndRequested() { return backend::EndRequested(); }
 bool PumpWindowEvents() { return backend::PumpEvents(); }
 
 WindowGeometry ReadWindowGeometry() { return backend::ReadWindowGeometry(); }
+void WindowPositionRange(int& low, int& high) { backend::WindowPositionRange(low, high); }
 
 SwapIntervalView ReadSwapInterval() {
   const backend::SwapIntervalState s = backend::ReadSwapInterval();

@@ -205,6 +205,11 @@ void SetClientSize(int width, int height) {
   if (nowX != x || nowY != y) SDL_SetWindowPosition(state.window, x, y);
 }
 
+void WindowPositionRange(int& low, int& high) {
+  low = system::MinWindowPosition();
+  high = system::MaxWindowPosition();
+}
+
 bool PlaceOuter(int x, int y) {
   const int low = system::MinWindowPosition(), high = system::MaxWindowPosition();
   if (x < low || x > high || y < low || y > high) return false;
@@ -278,6 +283,8 @@ kit::WindowGeometry ReadWindowGeometry() {
   const Borders borders = FrameBorders();
   g.outerX = g.clientX - borders.left;
   g.outerY = g.clientY - borders.top;
+  g.outerWidth = g.clientWidth + borders.left + borders.right;
+  g.outerHeight = g.clientHeight + borders.top + borders.bottom;
   return g;
 }
 

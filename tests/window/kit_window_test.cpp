@@ -259,11 +259,14 @@ TEST_F(KitWindow, SetDisplayAsksForVsyncOnlyWhenTold) {
   EXPECT_EQ(kit::ReadSwapInterval().asked, 0) << "a refused mode changed the swap interval";
 }
 
-TEST_F(KitWindow, PlaceWindowPutsTheCornerThereWithoutAWindowManager) {
-  // The 640×480 window fits on the 1920×1080 screen, so a corner off it moves the least
-  // distance that brings the window back inside.
-  const int corners[][4] = {{448, 156, 448, 156}, {-250, -40, 0, 0}, {0, 0, 0, 0},
-                            {1500, 700, 1920 - 640, 1080 - 480}};
+TEST_F(KitWindow, PlaceWindowPutsTheOuterCornerThereWithoutAWindowManager) {
+  // Without a manager X11 puts no frame around the window; Windows draws its own. Either way
+  // the outer corner is where it was asked, and the 640×480 window fits on the 1920×1080
+  // screen, so a corner off it moves the least distance that brings the window back inside.
+  const kit::WindowGeometry start = kit::ReadWindowGeometry();
+  const int right = 1920 - start.outerWidth, bottom = 1080 - start.outerHeight;
+  const int corners[][4] = {
+      {448, 156, 448, 156}, {-250, -40, 0, 0}, {0, 0, 0, 0}, {1500, 700, right, bottom}};
   for (const auto& c : corners) {
     kit::ClearError();
     PlaceWindow(c[0], c[1]);
@@ -271,16 +274,20 @@ TEST_F(KitWindow, PlaceWindowPutsTheCornerThereWithoutAWindowManager) {
     const kit::WindowGeometry g = kit::ReadWindowGeometry();
     EXPECT_EQ(g.outerX, c[2]) << c[0] << "," << c[1];
     EXPECT_EQ(g.outerY, c[3]) << c[0] << "," << c[1];
-    EXPECT_EQ(g.clientX, c[2]);  // nothing frames it
+    EXPECT_GE(g.clientX, g.outerX);
+    EXPECT_EQ(g.clientWidth, 640);
   }
-  // Beyond what X11's 16-bit coordinates hold.
-  const int beyond[][2] = {{40'000, 0}, {0, -40'000}, {INT_MAX, INT_MIN}};
+  // Beyond what the window system's coordinates hold (X11: 16 bits).
+  int low = 0, high = 0;
+  kit::WindowPositionRange(low, high);
+  ASSERT_LT(low, 0);
+  const int beyond[][2] = {{high + 1, 0}, {0, low - 1}, {INT_MAX, INT_MIN}};
   for (const auto& c : beyond) {
     kit::ClearError();
     PlaceWindow(c[0], c[1]);
     EXPECT_EQ(kit::LastError(), KitError::ValueOutOfRange) << c[0] << "," << c[1];
   }
-  EXPECT_EQ(kit::ReadWindowGeometry().outerX, 1920 - 640);  // the last good place stays
+  EXPECT_EQ(kit::ReadWindowGeometry().outerX, right);  // the last good place stays
 }
 
 TEST_F(KitWindow, SetCaptionRefusesNull) {

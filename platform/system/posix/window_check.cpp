@@ -1,11 +1,13 @@
 // Whether the driver SDL will take can host a window at all, asked before SDL_Init: SDL
-// 2.26's Wayland driver crashes inside SDL_Init on a compositor without a seat, so the kit
-// refuses with one line instead (see wayland_probe.cpp).
+// 2.26's Wayland driver crashes inside SDL_Init on a compositor without a seat, and an X
+// server that refuses the connection gets its reason printed by libxcb before SDL returns;
+// either way the kit says why in one line instead (see wayland_probe.cpp, x11_probe.cpp).
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "platform/system/posix/wayland_probe.h"
+#include "platform/system/posix/x11_probe.h"
 #include "platform/system/window_system.h"
 
 namespace kit::system {
@@ -35,6 +37,7 @@ std::string_view FirstDriver() {
 
 bool CanHostWindow(std::string& why) {
   if (FirstDriver() == "wayland") return WaylandCanHostWindow(why);
+  if (FirstDriver() == "x11") return X11CanHostWindow(why);
   return true;
 }
 

@@ -166,7 +166,7 @@ TEST_F(BadCallTest, ExtremeButValidValuesAreTakenWithoutHarm) {
   // scene's, and once every value is put back the scene is exactly what it was.
   const std::vector<std::uint32_t> scene = NextFrame();
   const float big = std::numeric_limits<float>::max();
-  constexpr Rgb Backdrop = {BackdropRed, BackdropGreen, BackdropBlue};
+  static constexpr Rgb Backdrop = {BackdropRed, BackdropGreen, BackdropBlue};
   // What pixel (x, y) shows, given the scene's pixel there.
   using Picture = std::function<Rgb(int x, int y, Rgb scene)>;
   // The sprite's rectangle, (100, 100) 48×40, lies over the backdrop alone.

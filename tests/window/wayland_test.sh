@@ -16,6 +16,13 @@ set -u
 e2e_use_build "$1"
 program=$E2E_BUILD/demo/display-test
 [ -x "$program" ] || e2e_fail "no display-test in $E2E_BUILD/demo"
+# Under LeakSanitizer (the asan stage), SDL's own Wayland driver is let off too: only this
+# test takes that path (tests/sanitizers/lsan-wayland.supp says why).
+if [[ "${LSAN_OPTIONS:-}" =~ suppressions=([^:]*lsan\.supp) ]]; then
+  common=${BASH_REMATCH[1]}
+  cat "$common" "${common%lsan.supp}lsan-wayland.supp" >"$E2E_TMP/lsan.supp"
+  export LSAN_OPTIONS="${LSAN_OPTIONS/$common/$E2E_TMP/lsan.supp}"
+fi
 
 if ! command -v weston >/dev/null; then
   echo "SKIP: weston is not installed (Debian package weston)"

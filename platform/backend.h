@@ -74,10 +74,20 @@ void SleepNs(std::int64_t ns);
 std::int64_t SpinMarginNs();
 
 // ---- Back buffer ----
-// The back buffer stays bound as the draw target outside ShowBackBuffer, so every renderer
-// draws into it. Dots written with WritePixel are gathered and written in one go before the
-// next clear, read, show or BindBackBuffer, so a renderer draws over them in the right order
-// as long as it binds the back buffer first.
+// The back buffer is the picture of the frame being built, of the display's size. It stays
+// bound as the draw target outside ShowBackBuffer, so every renderer draws into it. Dots
+// written with WritePixel are gathered and written in one go before the next clear, read,
+// show or BindBackBuffer, so a renderer draws over them in the right order as long as it
+// binds the back buffer first.
+//
+// It lives in an offscreen colour+depth buffer, or, for a frame that starts with a colour
+// clear while the window's drawable is the display's size, straight in the window's own
+// buffer (no scaling at the end). Dots and reads always go through the offscreen buffer,
+// which is defined whatever covers the window: a frame goes to the window only after the
+// first frame has been shown and when the frame before it read and plotted nothing; a read or
+// dot that meets a frame in the window anyway moves it offscreen first. KIT_BACK_BUFFER set to
+// "offscreen" or "window" (tests only) keeps every frame offscreen, or puts every frame that
+// can be there in the window.
 //
 // (Re)creates the offscreen colour+depth buffer at this size, cleared to opaque black.
 // False (the old buffer kept) when the GL cannot make one that large.
@@ -85,18 +95,23 @@ bool ResizeBackBuffer(int width, int height);
 // Binds the back buffer for drawing and sets the viewport to it, first writing the dots
 // queued by WritePixel.
 void BindBackBuffer();
-// Clears depth, and colour too (opaque, the colour's alpha ignored) when `clearColour` is set.
+// Clears depth, and colour too (opaque, the colour's alpha ignored) when `clearColour` is set;
+// a colour clear is where a frame's place (window or offscreen) is chosen.
 void ClearBackBuffer(bool clearColour, std::uint32_t colour);
 // Writes one pixel (0xAARRGGBB); the caller has clipped it.
 void WritePixel(int x, int y, std::uint32_t colour);
 // Reads a clipped rectangle as 0xAARRGGBB, row 0 at the top.
 void ReadPixels(int x, int y, int width, int height, std::uint32_t* out);
-// Scales the back buffer into the window's drawable, ready for the swap, so that the swap is
-// all that remains to be done at the frame's deadline. Draw nothing into the back buffer
-// between this and ShowBackBuffer.
+// Makes the frame ready for the swap, so that the swap is all that remains to be done at the
+// frame's deadline: scales the offscreen buffer into the window's drawable, or for a frame
+// built in the window, starts the rasteriser on it. Draw nothing into the back buffer between
+// this and ShowBackBuffer.
 void FinishBackBuffer();
-// Swaps; scales the back buffer first unless FinishBackBuffer did since the last swap.
+// Swaps; finishes the frame first unless FinishBackBuffer did since the last swap. A frame
+// built in the window is gone after it (the next one starts with a clear).
 void ShowBackBuffer();
+// True while the frame being built is in the window's buffer (for tests and benchmarks).
+bool FrameInWindow();
 int GlErrorCount();
 
 // ---- Textures ----

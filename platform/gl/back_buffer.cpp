@@ -6,8 +6,20 @@
 // the top) are turned over only where pixels cross the seam. Dots are gathered on the CPU and
 // written in one read-modify-upload of the rectangle around them, since a program plots a
 // thousand of them at set-up and a GL call per dot would cost a thousand round trips.
+//
+// A frame may instead be built in the window's own buffer when that is the display's size:
+// no blit then, which on llvmpipe is a fifth of a light frame. The window's pixels are
+// undefined after a swap and wherever the window is covered or off the screen, so only the
+// offscreen buffer is ever read or written by the CPU: a frame goes to the window only when it
+// starts with a colour clear (it needs nothing of the last one), once a frame has been shown
+// (set-up plots and grabs), and when the frame before it read or plotted nothing (a program
+// that grabs during its frames keeps them offscreen). A read that meets a frame in the window
+// anyway copies it into the offscreen buffer first, before any swap, and the frame goes on
+// there.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/backend.h"
@@ -17,6 +29,8 @@
 
 namespace kit::backend {
 namespace {
+
+enum class BackBufferPath { Automatic, Offscreen, Window };
 
 struct Dot {
   int x, y;  // picture coordinates, already clipped
@@ -32,6 +46,17 @@ struct {
   std::vector<Dot> dots;  // written by WritePixel, not yet in the buffer
   std::vector<std::uint32_t> scratch;
   bool finished = false;  // FinishBackBuffer has scaled the frame into the window
+  // The frame being built is in the window's buffer, not the framebuffer object.
+  bool inWindow = false;
+  // The window's depth buffer has the offscreen one's 24 bits (else depth ties could resolve
+  // differently there, and the picture would depend on the path).
+  bool windowDepthMatches = false;
+  BackBufferPath path = BackBufferPath::Automatic;
+  // The drawable's size at the last swap. The driver takes the window's new size only after a
+  // swap, so a window just resized by SetClientSize still has a buffer of the old size.
+  int swappedWidth = 0, swappedHeight = 0;
+  bool readThisFrame = false;  // a read or a dot since the last clear
+  bool readLastFrame = false;
 } state;
 
 // 0xAARRGGBB as one packed 32-bit value: GL_BGRA with 8_8_8_8_REV puts blue in the low byte
@@ -89,6 +114,51 @@ void DeleteBuffer(GLuint framebuffer, GLuint colour, GLuint depth) {
   if (depth != 0) glDeleteRenderbuffers(1, &depth);
 }
 
+// KIT_BACK_BUFFER=offscreen or =window picks a path for tests that draw the same things on
+// both; anything else is the automatic choice.
+BackBufferPath PathFromEnvironment() {
+  const char* chosen = std::getenv("KIT_BACK_BUFFER");
+  if (chosen == nullptr) return BackBufferPath::Automatic;
+  if (std::strcmp(chosen, "offscreen") == 0) return BackBufferPath::Offscreen;
+  if (std::strcmp(chosen, "window") == 0) return BackBufferPath::Window;
+  return BackBufferPath::Automatic;
+}
+
+bool WindowDepthIs24Bits() {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLint bits = 0;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                        GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+  DrainGlErrors();  // a window without depth may report the query as an error
+  return bits == 24;
+}
+
+// Whether the frame a colour clear starts now may be built in the window.
+bool FrameFitsWindow() {
+  if (state.path == BackBufferPath::Offscreen || !state.windowDepthMatches) return false;
+  if (state.path == BackBufferPath::Automatic && state.readLastFrame) return false;
+  int drawableWidth = 0, drawableHeight = 0;
+  DrawableSize(drawableWidth, drawableHeight);
+  return drawableWidth == state.width && drawableHeight == state.height &&
+         state.swappedWidth == state.width && state.swappedHeight == state.height;
+}
+
+// Moves the frame being built from the window into the framebuffer object, colour only: its
+// objects are drawn right after its clear, before anything that could bring it here.
+void CopyWindowIn(int width, int height) {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, state.framebuffer);
+  glDisable(GL_SCISSOR_TEST);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, state.framebuffer);
+}
+
+void LeaveWindow() {
+  if (!state.inWindow) return;
+  state.inWindow = false;
+  CopyWindowIn(state.width, state.height);
+}
+
 }  // namespace
 
 bool ResizeBackBuffer(int width, int height) {
@@ -128,10 +198,19 @@ bool ResizeBackBuffer(int width, int height) {
   state.width = width;
   state.height = height;
   state.dots.clear();  // they belonged to the old buffer
+  state.path = PathFromEnvironment();
+  state.windowDepthMatches = WindowDepthIs24Bits();
+  state.inWindow = false;
+  state.readThisFrame = state.readLastFrame = false;
+  // The driver builds its copy from the window on first use, which a read in the middle of a
+  // program's frames should not pay for (the clear below covers the pixel).
+  if (state.windowDepthMatches) CopyWindowIn(1, 1);
   BindBackBuffer();
   ClearBackBuffer(true, 0xFF000000);
   return true;
 }
+
+bool FrameInWindow() { return state.framebuffer != 0 && state.inWindow; }
 
 void ReleaseBackBuffer() {
   DeleteBuffer(state.framebuffer, state.colour, state.depth);
@@ -140,22 +219,32 @@ void ReleaseBackBuffer() {
 
 void BindBackBuffer() {
   if (state.framebuffer == 0) return;
+  if (!state.dots.empty()) LeaveWindow();
   FlushDots();
-  glBindFramebuffer(GL_FRAMEBUFFER, state.framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, state.inWindow ? 0 : state.framebuffer);
   glViewport(0, 0, state.width, state.height);
 }
 
 void ClearBackBuffer(bool clearColour, std::uint32_t colour) {
   if (state.framebuffer == 0) return;
+  state.readLastFrame = state.readThisFrame;
+  state.readThisFrame = false;
   if (clearColour) {
     state.dots.clear();  // the clear covers them all
+    state.inWindow = FrameFitsWindow();
+  } else {
+    // The frame draws over the last one, which only the offscreen buffer keeps past a swap.
+    LeaveWindow();
   }
   BindBackBuffer();
   // Masks and scissor are renderers' state; a clear must reach every pixel whatever they left.
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearDepth(1.0);
-  GLbitfield mask = GL_DEPTH_BUFFER_BIT;
+  // The window's depth comes with stencil bits (see OpenWindow); clearing them too spares a
+  // masked clear of the packed buffer.
+  GLbitfield mask = GL_DEPTH_BUFFER_BIT | (state.inWindow ? GL_STENCIL_BUFFER_BIT : 0);
+  if (state.inWindow) glStencilMask(0xFF);
   if (clearColour) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(static_cast<float>((colour >> 16) & 0xFF) / 255.0f,
@@ -168,12 +257,15 @@ void ClearBackBuffer(bool clearColour, std::uint32_t colour) {
 
 void WritePixel(int x, int y, std::uint32_t colour) {
   if (state.framebuffer == 0) return;
+  state.readThisFrame = true;
   if (state.dots.size() >= MaxPendingDots) FlushDots();
   state.dots.push_back({x, y, colour});
 }
 
 void ReadPixels(int x, int y, int width, int height, std::uint32_t* out) {
   if (state.framebuffer == 0 || width <= 0 || height <= 0) return;
+  state.readThisFrame = true;
+  LeaveWindow();
   BindBackBuffer();
   ReadRect(x, y, width, height, out);
 }
@@ -181,7 +273,16 @@ void ReadPixels(int x, int y, int width, int height, std::uint32_t* out) {
 void FinishBackBuffer() {
   state.finished = false;
   if (state.framebuffer == 0) return;
+  if (!state.dots.empty()) LeaveWindow();
   FlushDots();
+  if (state.inWindow) {
+    // Already where it is shown: only start the rasteriser on it, so that the swap after the
+    // pace's wait finds it done. (Resized since its clear, the window shows it unscaled once;
+    // the next frame is built offscreen and stretched.)
+    glFlush();
+    state.finished = true;
+    return;
+  }
   int drawableWidth = 0, drawableHeight = 0;
   DrawableSize(drawableWidth, drawableHeight);
   if (drawableWidth <= 0 || drawableHeight <= 0) return;
@@ -198,7 +299,10 @@ void FinishBackBuffer() {
 void ShowBackBuffer() {
   if (state.framebuffer == 0) return;
   if (!state.finished) FinishBackBuffer();
-  if (state.finished) SwapWindow();
+  if (state.finished) {
+    SwapWindow();
+    DrawableSize(state.swappedWidth, state.swappedHeight);
+  }
   state.finished = false;
   DrainGlErrors();
   BindBackBuffer();

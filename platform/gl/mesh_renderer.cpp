@@ -230,6 +230,9 @@ void DrawMeshRuns(const MeshInstance* instances, int instanceCount, int changedF
     CountDrawCall();
   }
   glProvokingVertex(GL_LAST_VERTEX_CONVENTION);
+  // The boxes are most of a frame's rasterising: started now, they are drawn while the main
+  // thread does the rest of the frame (the program's own work, text, sprites).
+  glFlush();
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
   glBindVertexArray(0);

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Runs every benchmark of bench/ and prints one table of the figures against their targets:
 # the kit calls of one frame (time, allocations), the kit against the raw-OpenGL floor at
-# 1×, 4× and 10× load (median frame time, ratio), the step latency of the motion workers,
+# 1×, 4× and 10× load (median frame time, ratio; beside it the floor's fastest variant,
+# floor-best: see bench/floor/floor_renderer.h), the step latency of the motion workers,
 # and the display test's pacing, CPU use and exit times (scripts/pacing.sh).
 #
 # Usage: scripts/bench.sh
 #   KIT_BUILD_DIR  build folder (default build)
 #   BENCH_ROUNDS   throughput rounds (default 5): each round runs every load once on each
-#                  renderer, the two back to back (which goes first alternates), so a pair
-#                  meets the same machine; the ratio is the median of the rounds' ratios
+#                  renderer (floor, floor-best, kit), back to back (which goes first turns
+#                  round), so each round's runs meet the same machine; a ratio is the median
+#                  of the rounds' ratios
 #   BENCH_FRAMES   timed frames per throughput run at 1× (default 600; fewer at higher loads)
 #   BENCH_PACING_RUNS  runs of scripts/pacing.sh (default 3); the table takes each figure's
 #                  median, the report of the last run is printed below it
@@ -22,6 +24,7 @@ if [ "${1:-}" != "--inside" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$build" -j 8 --target display-test floor throughput kit_calls step_latency \
     swap_shim >/dev/null
+  cmake --build "$build" -j 8 --target retrace_shim >/dev/null  # scripts/retrace-bench.sh
   exec tests/support/with-xvfb.sh --wm bash scripts/bench.sh --inside
 fi
 
@@ -53,16 +56,16 @@ csv_field() {
 for round in $(seq 1 "$rounds"); do
   for load in "${loads[@]}"; do
     frames=$(( frames1 / load > 100 ? frames1 / load : 100 ))
-    order=(floor kit)
-    [ $((round % 2)) = 0 ] && order=(kit floor)
-    for renderer in "${order[@]}"; do
+    renderers=(floor kit floor-best)
+    for turn in 0 1 2; do
+      renderer=${renderers[$(( (round + turn) % 3 ))]}
       note "throughput round $round load ${load}x $renderer"
-      if [ "$renderer" = floor ]; then
-        exe="$build/bench/floor/floor"
-      else
-        exe="$build/bench/throughput/throughput"
-      fi
-      "$exe" --load "$load" --frames "$frames" --warmup 30 | grep '^renderer=' |
+      case "$renderer" in
+        floor) run=("$build/bench/floor/floor") ;;
+        floor-best) run=("$build/bench/floor/floor" --variant best) ;;
+        kit) run=("$build/bench/throughput/throughput") ;;
+      esac
+      "${run[@]}" --load "$load" --frames "$frames" --warmup 30 | grep '^renderer=' |
         sed "s/^/round=$round /" >>"$tmp/runs.txt" || note "$renderer at ${load}x failed"
     done
   done
@@ -74,12 +77,13 @@ value() {
     f["renderer"] == r && f["load"] == l { print f["median_ms"], f[key] }' "$tmp/runs.txt" |
     sort -n | awk '{ v[NR] = $2 } END { if (NR) print v[int((NR + 1) / 2)]; else print "-" }'
 }
-# ratio LOAD: the median over the rounds of kit ÷ floor median frame time.
+# ratio LOAD [OVER [UNDER]]: the median over the rounds of OVER ÷ UNDER median frame time
+# (kit ÷ floor unless named).
 ratio() {
-  awk -v l="$1" '
+  awk -v l="$1" -v over="${2:-kit}" -v under="${3:-floor}" '
     { delete f; for (i = 1; i <= NF; i++) { split($i, kv, "="); f[kv[1]] = kv[2] } }
     f["load"] == l { m[f["round"] " " f["renderer"]] = f["median_ms"]; rounds[f["round"]] = 1 }
-    END { for (r in rounds) if (m[r " floor"] > 0 && m[r " kit"] != "") print m[r " kit"] / m[r " floor"] }' \
+    END { for (r in rounds) if (m[r " " under] > 0 && m[r " " over] != "") print m[r " " over] / m[r " " under] }' \
     "$tmp/runs.txt" | sort -g | awk '{ v[NR] = $1 } END { if (NR) printf "%.3f\n", v[int((NR + 1) / 2)]; else print "-" }'
 }
 
@@ -95,6 +99,10 @@ for key in $(sed 's/=.*//' "$tmp/pacing.1.env"); do
     awk '{ v[NR] = $0 } END { print v[int((NR + 1) / 2)] }')
   printf -v "$key" '%s' "$median"
 done
+
+# ---- the display test on emulated retraces: rows of their own in the table ----
+note "emulated retraces (scripts/retrace-bench.sh, about 8 min)"
+bash scripts/retrace-bench.sh --inside --rows "$tmp/retrace.rows" >"$tmp/retrace.txt"
 
 # ---- the table ----
 verdict() { awk -v v="$1" -v t="$2" -v op="$3" 'BEGIN {
@@ -131,6 +139,12 @@ for load in "${loads[@]}"; do
   printf "| median frame time at %s×, kit / floor (uncapped; medians of %s rounds; ratio of paired runs) | %s / %s ms, ratio %s | ≤ 1.10 | %s |\n" \
     "$load" "$rounds" "$k" "$f" "$r" "$(verdict "$r" 1.10 le)"
 done
+for load in "${loads[@]}"; do
+  b=$(value floor-best "$load" median_ms)
+  printf "| the same at %s×, kit / floor-best (direct, 8-vertex cube, flush after the cubes) | %s / %s ms, ratio %s; floor-best / floor %s | — | — |\n" \
+    "$load" "$(value kit "$load" median_ms)" "$b" "$(ratio "$load" kit floor-best)" \
+    "$(ratio "$load" floor-best floor)"
+done
 printf "| frames shown in 10 s (display test, Xvfb; medians of %s runs from here on) | %s | 600 ± 1 | %s |\n" \
   "$pacing_runs" \
   "$pacing_frames" "$(verdict "$pacing_frames" 600 near)"
@@ -148,11 +162,12 @@ printf "| step request to step done, p99: sprite / cube worker | %s / %s µs | a
   "$sprite_p99" "$cube_p99"
 printf "| Escape / close box to process exit (with xdotool's start) | %s / %s ms | — | — |\n" \
   "$pacing_escape_ms" "$pacing_close_ms"
+cat "$tmp/retrace.rows"
 echo
 echo "| load | renderer | avg fps | median ms | p99 ms | p99.9 ms | 1 % low fps | 0.1 % low fps |"
 echo "|---|---|---|---|---|---|---|---|"
 for load in "${loads[@]}"; do
-  for renderer in floor kit; do
+  for renderer in floor floor-best kit; do
     printf "| %s× | %s | %s | %s | %s | %s | %s | %s |\n" "$load" "$renderer" \
       "$(value $renderer "$load" fps)" "$(value $renderer "$load" median_ms)" \
       "$(value $renderer "$load" p99_ms)" "$(value $renderer "$load" p999_ms)" \
@@ -161,3 +176,4 @@ for load in "${loads[@]}"; do
 done
 echo
 cat "$tmp/pacing.txt"
+awk '/^\| figure /{ exit } { print }' "$tmp/retrace.txt"  # the per-rate table of retrace-bench.sh

@@ -2,7 +2,10 @@
 // frames and prints the same frame-time line as the kit's throughput program.
 //
 //   floor [--load K] [--frames N] [--warmup W] [--pace FPS] [--snapshot FILE.ppm]
+//         [--variant plain|best]
 //
+// --variant best draws the way floor_renderer.h's Variant says; its lines name the renderer
+// "floor-best".
 // Uncapped by default; --pace 60 waits with the kit's FrameSchedule and an absolute sleep
 // (no spin), for comparing the CPU a paced frame costs.
 #include <SDL.h>
@@ -46,6 +49,11 @@ bool Pump() {
 
 int main(int argc, char** argv) {
   const bench::RunOptions options = bench::ParseOptions(argc, argv, "floor");
+  const floor_gl::Variant variant = floor_gl::Variant::Named(options.variant);
+  if (!variant.valid) {
+    std::fprintf(stderr, "floor: no variant %s (plain, best)\n", options.variant.c_str());
+    return 2;
+  }
   // llvmpipe mallocs and frees large blocks every frame; with glibc's defaults the heap top
   // is trimmed and grown again each time, which costs page faults (about 1 ms of system time
   // a frame at 4×). Keeping the top spares the floor a cost that is the allocator's, not the
@@ -63,7 +71,10 @@ int main(int argc, char** argv) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // depth lives in the offscreen back buffer
+  // Depth lives in the offscreen back buffer, or, drawing directly, in the window's: 24 bits
+  // as offscreen (asked without stencil, Mesa gives 32).
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, variant.direct ? 24 : 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, variant.direct ? 8 : 0);
   SDL_Window* window =
       SDL_CreateWindow("floor", 448, 156, bench::ScreenWidth, bench::ScreenHeight, SDL_WINDOW_OPENGL);
   SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
@@ -73,7 +84,7 @@ int main(int argc, char** argv) {
   }
   SDL_GL_SetSwapInterval(0);
 
-  floor_gl::Renderer renderer;
+  floor_gl::Renderer renderer(variant);
   if (!renderer.Init(scene)) return 1;
 
   kit::FrameSchedule schedule;
@@ -104,7 +115,7 @@ int main(int argc, char** argv) {
                        renderer.ReadBack())) {
     std::fprintf(stderr, "floor: could not write %s\n", options.snapshot.c_str());
   }
-  std::printf("%s\n", bench::FormatStats("floor", options.load, bench::Summarise(frameNs)).c_str());
+  std::printf("%s\n", bench::FormatStats(options.variant == "plain" ? "floor" : "floor-" + options.variant, options.load, bench::Summarise(frameNs)).c_str());
   renderer.Release();
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);

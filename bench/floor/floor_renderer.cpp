@@ -140,7 +140,56 @@ void CubeMesh(std::vector<float>& vertices, std::vector<GLushort>& indices) {
   }
 }
 
+// The same cube over its 8 corners: each face's two triangles start on a corner of its own,
+// which carries the face's normal (flat values come from the first vertex, see Init).
+void CornerMesh(std::vector<float>& vertices, std::vector<GLushort>& indices) {
+  std::vector<float> faceVertices;
+  std::vector<GLushort> faceIndices;
+  CubeMesh(faceVertices, faceIndices);
+  // Corner number from the signs of a position: x, y, z as bits 0, 1, 2.
+  auto cornerOf = [&](int v) {
+    int c = 0;
+    for (int k = 0; k < 3; ++k) c |= (faceVertices[v * 6 + k] > 0) << k;
+    return c;
+  };
+  // Which of its four vertices each face starts on: the first choice giving six corners.
+  int starts = 0;
+  for (; starts < 4096; ++starts) {
+    int used = 0;
+    bool clash = false;
+    for (int f = 0; f < 6 && !clash; ++f) {
+      const int bit = 1 << cornerOf(f * 4 + ((starts >> (2 * f)) & 3));
+      clash = (used & bit) != 0;
+      used |= bit;
+    }
+    if (!clash) break;
+  }
+  vertices.assign(8 * 6, 0.0f);
+  for (int v = 0; v < 24; ++v) {
+    for (int k = 0; k < 3; ++k) vertices[cornerOf(v) * 6 + k] = faceVertices[v * 6 + k];
+  }
+  for (int f = 0; f < 6; ++f) {
+    const int r = (starts >> (2 * f)) & 3;
+    const int first = f * 4 + r;
+    for (int k = 0; k < 3; ++k) vertices[cornerOf(first) * 6 + 3 + k] = faceVertices[first * 6 + 3 + k];
+    // The same quad, split along the diagonal from its starting corner.
+    for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<GLushort>(cornerOf(f * 4 + (r + k) % 4)));
+  }
+}
+
 }  // namespace
+
+Variant Variant::Named(const std::string& name) {
+  if (name == "plain") return {};
+  if (name == "best") return {.direct = true, .cornerCube = true, .overlap = true};
+  Variant v;
+  v.valid = false;
+  return v;
+}
+
+void Renderer::BindTarget() const {
+  glBindFramebuffer(GL_FRAMEBUFFER, variant_.direct ? 0 : framebuffer_);
+}
 
 bool Renderer::Init(const bench::Scene& scene) {
   cubeProgram_ = Link(CubeVertexShader, CubeFragmentShader);
@@ -163,7 +212,11 @@ bool Renderer::Init(const bench::Scene& scene) {
   // Cubes: static mesh and colours, per-instance centre and angles rewritten every frame.
   std::vector<float> vertices;
   std::vector<GLushort> indices;
-  CubeMesh(vertices, indices);
+  if (variant_.cornerCube) {
+    CornerMesh(vertices, indices);
+  } else {
+    CubeMesh(vertices, indices);
+  }
   cubeCount_ = scene.CubeCount();
   cubeData_.assign(static_cast<std::size_t>(cubeCount_) * 12, 0.0f);
   glGenVertexArrays(1, &cubeVao_);
@@ -251,7 +304,9 @@ bool Renderer::Init(const bench::Scene& scene) {
     std::fprintf(stderr, "floor: back buffer incomplete\n");
     return false;
   }
+  BindTarget();
   glViewport(0, 0, Width, Height);
+  if (variant_.cornerCube) glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
   glClearColor(32 / 255.0f, 48 / 255.0f, 64 / 255.0f, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glFrontFace(GL_CW);
@@ -284,7 +339,7 @@ void Renderer::DrawSprites(const bench::Scene& scene) {
                         scene.spriteRed[i], scene.spriteGreen[i], scene.spriteBlue[i],
                         scene.spriteAlpha[i]});
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  BindTarget();
   glBindVertexArray(spriteVao_);
   glBindBuffer(GL_ARRAY_BUFFER, spriteInstances_);
   glBufferSubData(GL_ARRAY_BUFFER, 0,
@@ -299,6 +354,7 @@ void Renderer::DrawSprites(const bench::Scene& scene) {
 }
 
 void Renderer::BlitToWindow(int windowWidth, int windowHeight) {
+  if (variant_.direct) return;  // the frame is in the window already
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   const bool same = windowWidth == Width && windowHeight == Height;
@@ -320,8 +376,8 @@ void Renderer::StartNextFrame(const bench::Scene& scene) {
         -sy,     cy * sx,                cy * cx,                scene.cubeZ[i]};
     out = std::copy_n(rows, 12, out);
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  BindTarget();
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (variant_.direct ? GL_STENCIL_BUFFER_BIT : 0));
   glBindVertexArray(cubeVao_);
   glBindBuffer(GL_ARRAY_BUFFER, cubeInstances_);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(cubeData_.size() * sizeof(float)),
@@ -331,11 +387,12 @@ void Renderer::StartNextFrame(const bench::Scene& scene) {
   glEnable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glDrawElementsInstanced(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr, cubeCount_);
+  if (variant_.overlap) glFlush();
 }
 
 std::vector<std::uint32_t> Renderer::ReadBack() const {
   std::vector<std::uint32_t> rows(static_cast<std::size_t>(Width) * Height);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, variant_.direct ? 0 : framebuffer_);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   // BGRA bytes are 0xAARRGGBB as a little-endian word.
   glReadPixels(0, 0, Width, Height, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -15,8 +16,21 @@
 
 namespace floor_gl {
 
+// What the renderer does beyond the plain floor. `best` is the fastest this machine has
+// shown: drawing straight into the window (which then needs its own depth buffer, and no
+// blit), the cube from its 8 corners, and a flush after the cubes so that the rasteriser
+// works on them while the main thread builds the next frame's data.
+struct Variant {
+  bool direct = false;
+  bool cornerCube = false;
+  bool overlap = false;
+  static Variant Named(const std::string& name);  // "plain" or "best"; false `valid` else
+  bool valid = true;
+};
+
 class Renderer {
  public:
+  explicit Renderer(Variant variant) : variant_(variant) {}
   // Builds shaders, buffers, the gradient texture and the back buffer; false on failure
   // (with a line on standard error).
   bool Init(const bench::Scene& scene);
@@ -28,10 +42,12 @@ class Renderer {
   void BlitToWindow(int windowWidth, int windowHeight);
   void StartNextFrame(const bench::Scene& scene);
 
-  // The back buffer as 0xAARRGGBB, row 0 at the top.
+  // The back buffer (the window's, drawing directly) as 0xAARRGGBB, row 0 at the top.
   std::vector<std::uint32_t> ReadBack() const;
 
  private:
+  void BindTarget() const;
+  Variant variant_;
   GLuint cubeProgram_ = 0, spriteProgram_ = 0;
   GLuint cubeVao_ = 0, spriteVao_ = 0;
   GLuint cubeMesh_ = 0, cubeColours_ = 0, cubeInstances_ = 0;

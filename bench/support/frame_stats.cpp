@@ -60,7 +60,7 @@ namespace {
 [[noreturn]] void Usage(const char* program) {
   std::fprintf(stderr,
                "usage: %s [--load K] [--frames N] [--warmup W] [--pace FPS] "
-               "[--snapshot FILE.ppm]\n",
+               "[--snapshot FILE.ppm] [--variant NAME]\n",
                program);
   std::exit(2);
 }
@@ -90,6 +90,8 @@ RunOptions ParseOptions(int argc, char** argv, const char* program) {
       o.pace = PositiveInt(value, program, 0);
     } else if (std::strcmp(arg, "--snapshot") == 0) {
       o.snapshot = value;
+    } else if (std::strcmp(arg, "--variant") == 0) {
+      o.variant = value;
     } else {
       Usage(program);
     }

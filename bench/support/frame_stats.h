@@ -28,13 +28,15 @@ FrameStats Summarise(const std::vector<std::int64_t>& frameNs);
 std::string FormatStats(const std::string& renderer, int load, const FrameStats& stats);
 
 // Options both throughput programs take: --load K --frames N --warmup W [--pace FPS]
-// [--snapshot FILE.ppm]. Unknown options end the program with a usage line.
+// [--snapshot FILE.ppm] [--variant NAME] (a program's own variants; "plain" by default).
+// Unknown options end the program with a usage line.
 struct RunOptions {
   int load = 1;
   int frames = 1000;
   int warmup = 60;
   int pace = 0;  // frames per second; 0 = uncapped
   std::string snapshot;
+  std::string variant = "plain";
 };
 RunOptions ParseOptions(int argc, char** argv, const char* program);
 

@@ -4,13 +4,10 @@
 #include <algorithm>
 #include <cstddef>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include "platform/backend_draw.h"
 #include "platform/gl/gl_util.h"
 #include "platform/gl/renderers.h"
+#include "platform/system/heap.h"
 
 namespace kit::backend {
 namespace {
@@ -24,13 +21,7 @@ constexpr GLsizei QuadStride = sizeof(SpriteQuad);
 }  // namespace
 
 bool InitDrawing() {
-#if defined(__GLIBC__)
-  // llvmpipe mallocs and frees blocks of megabytes every frame; with glibc's defaults the
-  // heap's top is trimmed and grown again each time, which costs page faults on the main
-  // thread (about a tenth of its time at ten times the display test's load).
-  mallopt(M_TRIM_THRESHOLD, 64 << 20);
-  mallopt(M_TOP_PAD, 16 << 20);
-#endif
+  system::KeepHeapTopForFrames();
   if (InitSpriteRenderer() && InitMeshRenderer() && InitTextRenderer()) return true;
   ShutDownDrawing();
   return false;

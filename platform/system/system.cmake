@@ -17,6 +17,7 @@ if(KIT_SYSTEM STREQUAL "posix")
   target_sources(kit PRIVATE
     system/posix/end_signals.cpp
     system/posix/precise_sleep.cpp
+    system/posix/heap.cpp
     system/posix/glyph_source.cpp
     system/posix/title_decoding.cpp
     system/posix/x11_window_system.cpp
@@ -37,6 +38,7 @@ elseif(KIT_SYSTEM STREQUAL "windows")
   target_sources(kit PRIVATE
     system/windows/end_signals.cpp
     system/windows/precise_sleep.cpp
+    system/windows/heap.cpp
     system/windows/glyph_source.cpp
     system/windows/title_decoding.cpp
     system/windows/window_system.cpp

@@ -27,6 +27,7 @@ constexpr std::int64_t MaxSleepNs = 4'000'000;
 constexpr std::int64_t UnseenFrameNs = 16'000'000;
 
 constexpr std::uint32_t Black = 0xFF000000;
+constexpr int AssumedRefreshHz = 60;
 
 kit::FrameClock RealClock() {
   return {kit::backend::NowNs, kit::backend::SleepNs};
@@ -93,7 +94,13 @@ bool WaitForPace(bool show, bool visible) {
 // the program says anything about vsync.
 void StartPacing() {
   const kit::backend::SwapIntervalState s = kit::backend::ReadSwapInterval();
-  state.pacing.SetReportedRefresh(kit::backend::ReportedRefreshHz());
+  // A system that reports no refresh (Wine, some virtual displays) gets 60 Hz as the hint: it
+  // only numbers the swaps' returns, and without one a swap that claims vsync but does not
+  // wait is found out only after 1.5 s of unpaced frames. A display of another rate then
+  // measures too far from the hint to be believed, and the cap paces it alone, as it would
+  // without vsync.
+  const int reported = kit::backend::ReportedRefreshHz();
+  state.pacing.SetReportedRefresh(reported > 0 ? reported : AssumedRefreshHz);
   state.pacing.SwapIntervalSet(s.reported, true, s.reported);
   state.intervalInForce = s.reported;
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,9 +41,19 @@ int main(int argc, char** argv) {
   LLVMFuzzerInitialize(&argc, &argv);
   for (const auto& path : inputs) {
     std::ifstream file(path, std::ios::binary);
+    // A path the program cannot see (an emulator's drive mapping, a typo) must not pass as an
+    // empty input.
+    if (!file) {
+      std::fprintf(stderr, "%s: cannot read %s\n", argv[0],
+                   reinterpret_cast<const char*>(path.u8string().c_str()));
+      return 2;
+    }
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
                                           std::istreambuf_iterator<char>());
-    std::fprintf(stderr, "replay: %s (%zu bytes)\n", path.filename().c_str(), bytes.size());
+    // UTF-8 on every system: a Windows path's c_str() is wide.
+    const std::u8string name = path.filename().u8string();
+    std::fprintf(stderr, "replay: %s (%zu bytes)\n", reinterpret_cast<const char*>(name.c_str()),
+                 bytes.size());
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
   }
   std::printf("replayed %zu inputs\n", inputs.size());

@@ -4,7 +4,10 @@
 #   2. asan:   clang, AddressSanitizer + UndefinedBehaviorSanitizer: the whole suite again;
 #   3. tsan:   clang, ThreadSanitizer: demo_threads_test, end signals on worker threads
 #              (kit_end_signal_test), and display-test for 10 s under Xvfb, ended by Escape;
-#   4. fuzz:   clang, libFuzzer (+ ASan + UBSan) on the real kit for a bounded number of inputs.
+#   4. fuzz:   clang, libFuzzer (+ ASan + UBSan) on the real kit for a bounded number of inputs;
+#   5. windows: the mingw-w64 cross build (scripts/build-windows.sh) and its tests under Wine on
+#              one Xvfb (tests/windows/run_under_wine.sh): the portable suites through CTest,
+#              then display-test.exe end to end (window, caption, scene, reading, four endings).
 # Every stage runs even when an earlier one failed; the script exits 1 if any failed, after a
 # summary. A sanitizer report fails its stage (reports are fatal; see tests/sanitizers/ for
 # the few suppressed, all in Mesa, X11, fontconfig or SDL).
@@ -14,7 +17,7 @@
 # Environment:
 #   KIT_QUICK=1        only the plain stage (for developers; ignored when CI=true)
 #   KIT_BUILD_DIR=DIR  the plain build folder (default build); variants use DIR-asan, DIR-tsan,
-#                      DIR-fuzz
+#                      DIR-fuzz, DIR-win
 #   KIT_JOBS=N         parallel jobs (default: all cores)
 #   KIT_FUZZ_RUNS=N    fuzzer inputs (default 2000, about a minute here); KIT_FUZZ_SEED=N
 set -uo pipefail
@@ -121,13 +124,23 @@ fuzz() {
   fi
 }
 
+# The Windows build under Wine. Every wait has a guard (CTest's timeouts, the end-to-end
+# test's hang guards); this one bounds the whole stage, Wine's start included. A crash fails
+# its test: wine-env.sh turns the debugger off, so no winedbg dialog waits for anyone.
+windows() {
+  local dir=$build-win
+  KIT_WINDOWS_BUILD_DIR=$dir KIT_JOBS=$jobs bash scripts/build-windows.sh || return 1
+  timeout -k 10 600 tests/support/with-xvfb.sh bash tests/windows/run_under_wine.sh "$dir" "$jobs"
+}
+
 stage plain plain "$@"
 if [ "$quick" != 1 ]; then
   stage asan asan "$@"
   stage tsan tsan
   stage fuzz fuzz
+  stage windows windows
 else
-  echo "KIT_QUICK=1: sanitizer and fuzzer stages skipped"
+  echo "KIT_QUICK=1: sanitizer, fuzzer and Windows stages skipped"
 fi
 
 echo

@@ -1,7 +1,10 @@
 // Sleeping on Windows: a high-resolution waitable timer where the system has one (Windows 10
 // 1803 and later), else Sleep at the 1 ms timer resolution the kit asks for while it runs.
 // Either may overshoot: about half a millisecond with the timer, 1–2 ms with Sleep, which is
-// what the spun margin must cover.
+// what the spun margin must cover. The timer's margin is that half millisecond and no more:
+// the kit stays awake only the last few tenths of a wait, as on other systems, and a rarer
+// longer overshoot makes only that frame late (the schedule counts from the deadline, not
+// from the wake-up).
 #include <windows.h>
 #include <timeapi.h>
 
@@ -51,6 +54,6 @@ void SleepNs(std::int64_t ns) {
   Sleep(static_cast<DWORD>(ns / 1'000'000));
 }
 
-std::int64_t SpinMarginNs() { return state.timer != nullptr ? 1'000'000 : 2'000'000; }
+std::int64_t SpinMarginNs() { return state.timer != nullptr ? 500'000 : 2'000'000; }
 
 }  // namespace kit::system

@@ -79,33 +79,35 @@ scene_seen() {
 
 # wait_for_reading: 59 or 60 frames a second in the text box, read by window_probe against
 # the digits GDI draws; sets seen_reading and readings (each clean reading as it changed). A
-# clean cell that is no digit (the wrong face) fails. At the guard, a last reading above 60
-# is a broken cap; one below 59 may be a busy machine, and fails only when the machine had
-# cores to spare.
+# clean cell that is no digit (the wrong face) fails. After reading_guard seconds (20; a quiet
+# machine shows 59 or 60 within three), a last reading above 60 is a broken cap; one below 59
+# may be a busy machine, and fails only when the machine had cores to spare.
+reading_guard=${E2E_READING_GUARD:-20}
 wait_for_reading() {
   local out status last load cores
-  out=$(timeout $((E2E_GUARD + 30)) "$wine" "$probe_exe" reading 32 "$E2E_GUARD" 2>>"$E2E_TMP/probe.log")
+  out=$(timeout $((reading_guard + 30)) "$wine" "$probe_exe" reading 32 "$reading_guard" \
+    2>>"$E2E_TMP/probe.log")
   status=$?
   readings=$(sed -n 's/^reading / /p' <<<"$out" | tr -d '\n')
   last=${readings##* }
-  # Readings above 60 before 59 or 60 come: the pacing measuring a retrace for its first
-  # second and a half, as Wine grants a swap interval whose swap does not wait and reports no
-  # refresh rate.
-  local early=${readings% *}
-  [ "$status" = 0 ] && [ -n "$early" ] &&
-    echo "NOTE: readings before it settled:$early"
+  # Readings above 60 before 59 or 60 come, under Wine: the pacing measures a retrace for its
+  # first second and a half, as Wine grants a swap interval whose swap does not wait and
+  # reports no refresh rate.
+  local above
+  above=$(tr ' ' '\n' <<<"${readings% *}" | awk '$1 > 60' | tr '\n' ' ')
+  [ "$status" = 0 ] && [ -n "$above" ] && echo "NOTE: readings above 60 before it settled: $above"
   case $status in
     0) seen_reading=$last; return 0 ;;
     1) ;;
     3) e2e_fail "the text box holds no Fixedsys digits as GDI draws them:"$'\n'"$out" ;;
     *) e2e_fail "window_probe reading: status $status: $out $(cat "$E2E_TMP/probe.log")" ;;
   esac
-  [ -n "$last" ] || e2e_fail "no clean reading of the frame rate within ${E2E_GUARD}s"
-  [ "$last" -lt 59 ] || e2e_fail "readings above the cap of 60 for ${E2E_GUARD}s:$readings"
+  [ -n "$last" ] || e2e_fail "no clean reading of the frame rate within ${reading_guard}s"
+  [ "$last" -lt 59 ] || e2e_fail "readings above the cap of 60 for ${reading_guard}s:$readings"
   load=$(cut -d ' ' -f 1 /proc/loadavg)
   cores=$(nproc)
   if awk -v l="$load" -v c="$cores" 'BEGIN { exit !(l < c / 2) }'; then
-    e2e_fail "readings below 59 for ${E2E_GUARD}s ($readings ) at load $load on $cores cores"
+    e2e_fail "readings below 59 for ${reading_guard}s ($readings ) at load $load on $cores cores"
   fi
   echo "NOTE: readings below 59 ($readings ) at load $load on $cores cores: a busy machine"
   seen_reading=$last

@@ -164,14 +164,15 @@ printf "| Escape / close box to process exit (with xdotool's start) | %s / %s ms
   "$pacing_escape_ms" "$pacing_close_ms"
 cat "$tmp/retrace.rows"
 echo
-echo "| load | renderer | avg fps | median ms | p99 ms | p99.9 ms | 1 % low fps | 0.1 % low fps |"
-echo "|---|---|---|---|---|---|---|---|"
+echo "| load | renderer | avg fps | median ms | p99 ms | p99.9 ms | 1 % low fps | 0.1 % low fps | main thread CPU ms/frame |"
+echo "|---|---|---|---|---|---|---|---|---|"
 for load in "${loads[@]}"; do
   for renderer in floor floor-best kit; do
-    printf "| %s× | %s | %s | %s | %s | %s | %s | %s |\n" "$load" "$renderer" \
+    printf "| %s× | %s | %s | %s | %s | %s | %s | %s | %s |\n" "$load" "$renderer" \
       "$(value $renderer "$load" fps)" "$(value $renderer "$load" median_ms)" \
       "$(value $renderer "$load" p99_ms)" "$(value $renderer "$load" p999_ms)" \
-      "$(value $renderer "$load" low1_fps)" "$(value $renderer "$load" low01_fps)"
+      "$(value $renderer "$load" low1_fps)" "$(value $renderer "$load" low01_fps)" \
+      "$(value $renderer "$load" main_cpu_ms)"
   done
 done
 echo

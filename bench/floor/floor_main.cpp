@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
   frameNs.reserve(static_cast<std::size_t>(options.frames));
   const int total = options.warmup + options.frames;
   std::int64_t last = NowNs();
+  std::int64_t cpuStart = bench::ThreadCpuNs();  // from the end of the warm-up on
   for (int frame = 0; frame < total && Pump(); ++frame) {
     bench::StepScene(scene);
     renderer.DrawSprites(scene);
@@ -104,9 +105,13 @@ int main(int argc, char** argv) {
     SDL_GL_SwapWindow(window);
     renderer.StartNextFrame(scene);
     const std::int64_t now = NowNs();
+    if (frame + 1 == options.warmup) cpuStart = bench::ThreadCpuNs();
     if (frame >= options.warmup) frameNs.push_back(now - last);
     last = now;
   }
+  bench::FrameStats stats = bench::Summarise(frameNs);
+  if (!frameNs.empty())
+    stats.mainCpuMs = static_cast<double>(bench::ThreadCpuNs() - cpuStart) / 1e6 / frameNs.size();
 
   // The snapshot is the frame that would be shown next: its cubes, then its sprites.
   if (!options.snapshot.empty()) renderer.DrawSprites(scene);
@@ -115,7 +120,7 @@ int main(int argc, char** argv) {
                        renderer.ReadBack())) {
     std::fprintf(stderr, "floor: could not write %s\n", options.snapshot.c_str());
   }
-  std::printf("%s\n", bench::FormatStats(options.variant == "plain" ? "floor" : "floor-" + options.variant, options.load, bench::Summarise(frameNs)).c_str());
+  std::printf("%s\n", bench::FormatStats(options.variant == "plain" ? "floor" : "floor-" + options.variant, options.load, stats).c_str());
   renderer.Release();
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);

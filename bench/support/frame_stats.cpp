@@ -1,5 +1,7 @@
 #include "bench/support/frame_stats.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -45,13 +47,19 @@ FrameStats Summarise(const std::vector<std::int64_t>& frameNs) {
   return s;
 }
 
+std::int64_t ThreadCpuNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
 std::string FormatStats(const std::string& renderer, int load, const FrameStats& s) {
   char line[256];
   std::snprintf(line, sizeof line,
                 "renderer=%s load=%d frames=%d fps=%.1f median_ms=%.3f p99_ms=%.3f "
-                "p999_ms=%.3f low1_fps=%.1f low01_fps=%.1f",
+                "p999_ms=%.3f low1_fps=%.1f low01_fps=%.1f main_cpu_ms=%.3f",
                 renderer.c_str(), load, s.frames, s.averageFps, s.medianMs, s.p99Ms, s.p999Ms,
-                s.low1Fps, s.low01Fps);
+                s.low1Fps, s.low01Fps, s.mainCpuMs);
   return line;
 }
 

@@ -16,6 +16,9 @@ struct FrameStats {
   double p999Ms = 0;
   double low1Fps = 0;   // 1000 ÷ mean of the slowest 1 % of frame times (ms)
   double low01Fps = 0;  // the same over the slowest 0.1 %
+  // CPU time of the calling (main) thread per timed frame: where llvmpipe's vertex and
+  // triangle work runs, as opposed to its rasteriser threads. 0 until MainThreadCpu sets it.
+  double mainCpuMs = 0;
 };
 
 // Nearest-rank percentile (0 < p <= 1) of sorted values.
@@ -23,6 +26,9 @@ double Percentile(const std::vector<double>& sorted, double p);
 
 // Figures for a run of frame times in nanoseconds.
 FrameStats Summarise(const std::vector<std::int64_t>& frameNs);
+
+// The calling thread's CPU time so far, in nanoseconds (for FrameStats::mainCpuMs).
+std::int64_t ThreadCpuNs();
 
 // One line of `key=value` pairs that scripts/bench.sh reads.
 std::string FormatStats(const std::string& renderer, int load, const FrameStats& stats);

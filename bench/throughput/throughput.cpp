@@ -39,15 +39,20 @@ int main(int argc, char** argv) {
   frameNs.reserve(static_cast<std::size_t>(options.frames));
   const int total = options.warmup + options.frames;
   std::int64_t last = NowNs();
+  std::int64_t cpuStart = bench::ThreadCpuNs();  // from the end of the warm-up on
   for (int frame = 0; frame < total && KeepRunning(); ++frame) {
     bench::PrintFrameRate();
     bench::HandOver(scene);
     bench::StepScene(scene);
     PresentFrame();
     const std::int64_t now = NowNs();
+    if (frame + 1 == options.warmup) cpuStart = bench::ThreadCpuNs();
     if (frame >= options.warmup) frameNs.push_back(now - last);
     last = now;
   }
+  bench::FrameStats stats = bench::Summarise(frameNs);
+  if (!frameNs.empty())
+    stats.mainCpuMs = static_cast<double>(bench::ThreadCpuNs() - cpuStart) / 1e6 / frameNs.size();
 
   // The snapshot is the frame being built, with its sprites drawn as PresentFrame would draw
   // them (the frame-rate text differs from run to run, so it is left out).
@@ -59,7 +64,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "throughput: could not write %s\n", options.snapshot.c_str());
     }
   }
-  std::printf("%s\n", bench::FormatStats("kit", options.load, bench::Summarise(frameNs)).c_str());
+  std::printf("%s\n", bench::FormatStats("kit", options.load, stats).c_str());
   kit::ShutDown();
   return 0;
 }

@@ -183,6 +183,9 @@ bool InitMeshRenderer() {
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  // Set once for the context rather than around each draw (a state change llvmpipe
+  // revalidates): the quad renderers' flat values are the same on every corner.
+  glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
   return true;
 }
 
@@ -218,7 +221,6 @@ void DrawMeshRuns(const MeshInstance* instances, int instanceCount, int changedF
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
   glDisable(GL_BLEND);
-  glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
   for (int r = 0; r < runCount; ++r) {
     const MeshRun& run = runs[r];
     if (run.mesh != BoxMeshId || run.first < 0 || run.count <= 0 ||
@@ -229,7 +231,6 @@ void DrawMeshRuns(const MeshInstance* instances, int instanceCount, int changedF
     glDrawElementsInstanced(GL_TRIANGLES, BoxIndexCount, GL_UNSIGNED_SHORT, nullptr, run.count);
     CountDrawCall();
   }
-  glProvokingVertex(GL_LAST_VERTEX_CONVENTION);
   // The boxes are most of a frame's rasterising: started now, they are drawn while the main
   // thread does the rest of the frame (the program's own work, text, sprites).
   glFlush();

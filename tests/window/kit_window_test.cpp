@@ -353,7 +353,9 @@ struct SimulatedClock {
 };
 
 TEST_F(KitWindow, FramesRaiseNoGlErrorWithSpritesOverABackdrop) {
-  SetDisplay(1024, 768, 32, 1);
+  // No vsync: where a driver grants it (Wine does, without waiting) the pacing would measure
+  // the retrace first instead of waiting on the simulated clock.
+  SetDisplay(1024, 768, 32, 0);
   PlotGradient();
   GrabImage(1, 0, 0, 32, 32, 1);
   const std::uint32_t backdrop = PackColour(32, 48, 64);

@@ -83,11 +83,11 @@ std::int64_t SpinMarginNs();
 // It lives in an offscreen colour+depth buffer, or, for a frame that starts with a colour
 // clear while the window's drawable is the display's size, straight in the window's own
 // buffer (no scaling at the end). Dots and reads always go through the offscreen buffer,
-// which is defined whatever covers the window: a frame goes to the window only after the
-// first frame has been shown and when the frame before it read and plotted nothing; a read or
-// dot that meets a frame in the window anyway moves it offscreen first. KIT_BACK_BUFFER set to
-// "offscreen" or "window" (tests only) keeps every frame offscreen, or puts every frame that
-// can be there in the window.
+// which is defined whatever covers the window: a frame goes to the window only once the
+// window has been swapped at the display's size (never at set-up) and when the frame before
+// it read and plotted nothing; a read or dot that meets a frame in the window anyway moves it
+// offscreen first. KIT_BACK_BUFFER set to "offscreen" or "window" (tests only) keeps every
+// frame offscreen, or puts every frame that can be there in the window.
 //
 // (Re)creates the offscreen colour+depth buffer at this size, cleared to opaque black.
 // False (the old buffer kept) when the GL cannot make one that large.

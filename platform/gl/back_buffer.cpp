@@ -11,11 +11,15 @@
 // no blit then, which on llvmpipe is a fifth of a light frame. The window's pixels are
 // undefined after a swap and wherever the window is covered or off the screen, so only the
 // offscreen buffer is ever read or written by the CPU: a frame goes to the window only when it
-// starts with a colour clear (it needs nothing of the last one), once a frame has been shown
-// (set-up plots and grabs), and when the frame before it read or plotted nothing (a program
-// that grabs during its frames keeps them offscreen). A read that meets a frame in the window
-// anyway copies it into the offscreen buffer first, before any swap, and the frame goes on
-// there.
+// starts with a colour clear (it needs nothing of the last one), once the window has been
+// swapped at the display's size (set-up, with its plots and grabs, is offscreen), and when
+// the frame before it read or plotted nothing (a program that grabs during its frames keeps
+// them offscreen). A read that meets a frame in the window anyway (the first of a stretch)
+// copies it from the window's buffer, before any swap, and the frame goes on offscreen; a
+// driver may leave a covered window's part of that copy undefined (llvmpipe's is whole).
+// The window keeps its rows top first, so it is rasterised the other way up: the picture is
+// the same but where an edge or a texel boundary falls exactly on a pixel centre (a handful
+// of pixels in the display test's scene).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -48,8 +52,8 @@ struct {
   bool finished = false;  // FinishBackBuffer has scaled the frame into the window
   // The frame being built is in the window's buffer, not the framebuffer object.
   bool inWindow = false;
-  // The window's depth buffer has the offscreen one's 24 bits (else depth ties could resolve
-  // differently there, and the picture would depend on the path).
+  // The window's depth buffer has the offscreen one's 24 bits, so depth precision is the same
+  // on both paths.
   bool windowDepthMatches = false;
   BackBufferPath path = BackBufferPath::Automatic;
   // The drawable's size at the last swap. The driver takes the window's new size only after a
@@ -143,8 +147,6 @@ bool FrameFitsWindow() {
          state.swappedWidth == state.width && state.swappedHeight == state.height;
 }
 
-// Moves the frame being built from the window into the framebuffer object, colour only: its
-// objects are drawn right after its clear, before anything that could bring it here.
 void CopyWindowIn(int width, int height) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, state.framebuffer);
@@ -153,6 +155,8 @@ void CopyWindowIn(int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, state.framebuffer);
 }
 
+// Moves the frame being built from the window into the framebuffer object, colour only: its
+// objects are drawn right after its clear, before anything that could bring it here.
 void LeaveWindow() {
   if (!state.inWindow) return;
   state.inWindow = false;

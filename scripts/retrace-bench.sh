@@ -98,13 +98,14 @@ echo
 echo "Display test on an emulated retrace ($swap swap; tests/support/retrace_shim.c), Xvfb + openbox;" \
   "$seconds s per rate after $skip s; load average $load_before at the start, $load_after at the end"
 echo
-echo "| refresh | interval, fps | retraces per frame (frames) | repeated retraces (/ min) | off-cadence (/ min) | ≥ 30 ms intervals | wait end → retrace p50 / p99 | frames late for their retrace |"
+echo "| refresh | interval, fps | retraces per frame (frames) | repeated retraces (/ min): handed over late + finished late | off-cadence (/ min) | ≥ 30 ms intervals | wait end → retrace p50 / p99 | frames late for their retrace |"
 echo "|---|---|---|---|---|---|---|---|"
 for rate in $rates; do
   r=$tmp/$rate.report
-  printf "| %s Hz | %s, %s | %s | %s (%s) | %s (%s) | %s | %s / %s ms | %s |\n" "$rate" \
+  printf "| %s Hz | %s, %s | %s | %s (%s): %s + %s | %s (%s) | %s | %s / %s ms | %s |\n" "$rate" \
     "$(field interval "$r")" "$(field fps "$r")" "$(field hist "$r")" \
     "$(field repeated "$r")" "$(field repeated_per_min "$r")" \
+    "$(field repeated_handed_late "$r")" "$(field repeated_finished_late "$r")" \
     "$(field off_cadence "$r")" "$(field off_cadence_per_min "$r")" \
     "$(field long_intervals "$r")" "$(field lead_p50_ms "$r")" "$(field lead_p99_ms "$r")" \
     "$(field late_frames "$r")"

@@ -10,6 +10,10 @@
 #   hist                            frames by the retraces they stayed on screen ("1:3597 2:3")
 #   repeated, repeated_per_min      retraces that showed no new frame where one was due: the
 #                                   retraces a frame stayed past the longest due cadence
+#   repeated_handed_late            of these, the ones whose next frame was handed over (swap
+#                                   call) after that retrace: a late frame loop or pace
+#   repeated_finished_late          the others: handed over in time, finished inside the swap
+#                                   after the retrace (the rasteriser)
 #   off_cadence, off_cadence_per_min  frames that stayed a number of retraces not due
 #   long_intervals                  frames on screen 30 ms or more (the 33 ms hitch at 60 Hz)
 #   lead_p50_ms, lead_p99_ms        from the swap call (the end of the kit's wait) to the retrace
@@ -38,7 +42,13 @@ END {
   for (i = first; i < last; i++) {
     d = number[i + 1] - number[i]
     hist[d]++
-    if (d > hi) repeated += d - hi
+    if (d > hi) {
+      repeated += d - hi
+      # The frame's swap call after the last retrace that would have kept the cadence: the
+      # frame loop (or the pace) handed it over late; else the rasteriser finished it late.
+      if (int((called[i + 1] - phase) / period) + 1 > number[i] + hi) handedLate += d - hi
+      else finishedLate += d - hi
+    }
     if (d < lo || d > hi) off++
     if ((at[i + 1] - at[i]) >= 30e6) long++
     lead[++k] = (at[i] - called[i]) / 1e6
@@ -58,6 +68,7 @@ END {
   for (a = 2; a <= nk; a++) { v = keys[a]; b = a - 1; while (b >= 1 && keys[b] > v) { keys[b + 1] = keys[b]; b-- } keys[b + 1] = v }
   for (a = 1; a <= nk; a++) line = line (a > 1 ? " " : "") keys[a] ":" hist[keys[a]]
   printf "hist=%s\n", line
+  printf "repeated_handed_late=%d\nrepeated_finished_late=%d\n", handedLate, finishedLate
   printf "repeated=%d\nrepeated_per_min=%.1f\noff_cadence=%d\noff_cadence_per_min=%.1f\n", repeated, repeated * perMin, off, off * perMin
   printf "long_intervals=%d\nlead_p50_ms=%.3f\nlead_p99_ms=%.3f\nlate_frames=%d\n", long, p50, p99, late
 }

@@ -59,6 +59,14 @@ struct {
 constexpr GLsizei Stride = sizeof(MeshInstance);
 constexpr int BoxMeshId = 1;  // the only mesh so far
 
+// llvmpipe bins every triangle on the main thread, and its rasteriser threads start on what
+// is binned only at a flush. A large run is drawn in a few pieces, flushed between, so the
+// threads rasterise one piece while the main thread bins the next; the triangles keep their
+// order, and so the picture its pixels. The display test's own 416 boxes stay one draw: for
+// them the flushes' hand-overs would cost more than the overlap saves.
+constexpr int MinPieceInstances = 512;
+constexpr int MaxPieces = 4;
+
 constexpr int CornerCount = 8;
 constexpr int FaceCount = BoxIndexCount / 6;
 
@@ -227,9 +235,16 @@ void DrawMeshRuns(const MeshInstance* instances, int instanceCount, int changedF
         run.count > instanceCount - run.first) {
       continue;
     }
-    PointInstancesAt(run.first);
-    glDrawElementsInstanced(GL_TRIANGLES, BoxIndexCount, GL_UNSIGNED_SHORT, nullptr, run.count);
-    CountDrawCall();
+    // Pieces of about equal size, a flush between them (see MinPieceInstances).
+    const int pieces = std::clamp(run.count / MinPieceInstances, 1, MaxPieces);
+    for (int p = 0; p < pieces; ++p) {
+      const int first = run.first + run.count * p / pieces;
+      const int end = run.first + run.count * (p + 1) / pieces;
+      if (p > 0) glFlush();
+      PointInstancesAt(first);
+      glDrawElementsInstanced(GL_TRIANGLES, BoxIndexCount, GL_UNSIGNED_SHORT, nullptr, end - first);
+      CountDrawCall();
+    }
   }
   // The boxes are most of a frame's rasterising: started now, they are drawn while the main
   // thread does the rest of the frame (the program's own work, text, sprites).

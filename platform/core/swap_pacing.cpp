@@ -157,6 +157,14 @@ bool RefreshEstimator::ReturnsFasterThan(double period) const {
   return shortOnes >= ShortIntervals;
 }
 
+bool RefreshEstimator::MostCallsWaited() const {
+  // Late wake-ups move the returns off the grid but not the calls' length: a swap that waits
+  // takes a while, one that does not returns at once.
+  int waited = 0;
+  for (int age = 0; age < count_; ++age) waited += Blocked(age) >= ShortSwapNs ? 1 : 0;
+  return waited * 2 > count_;
+}
+
 bool RefreshEstimator::LockToGrid() {
   // Only the swaps that waited returned at a retrace.
   std::array<std::int64_t, Capacity> t{};
@@ -204,7 +212,11 @@ void RefreshEstimator::Evaluate(std::int64_t now) {
     unlockedSinceSet_ = false;
     return;
   }
-  verdict_ = now - unlockedSince_ >= GiveUpNs ? Verdict::NotBlocking : Verdict::Unknown;
+  if (now - unlockedSince_ < GiveUpNs) {
+    verdict_ = Verdict::Unknown;
+  } else {
+    verdict_ = MostCallsWaited() ? Verdict::Irregular : Verdict::NotBlocking;
+  }
 }
 
 // ---- FrameGrid ----
@@ -327,6 +339,8 @@ void PacingPolicy::RestartMeasurement() {
   periodMeasured_ = false;
   retraceAt_ = 0;
   capOnly_ = false;
+  irregular_ = false;
+  remeasureAfter_ = RemeasureFirstNs;
   unusableMultiple_ = 0;
   lastReturnSet_ = false;
   gridCap_ = 0;
@@ -343,7 +357,7 @@ int PacingPolicy::RetraceMultiple(double periodNs, double tolerance) const {
 }
 
 void PacingPolicy::Choose() {
-  if (!vsyncWanted_ || inForce_ < 1 || cap_ <= 0 || capOnly_) {
+  if (!vsyncWanted_ || inForce_ < 1 || cap_ <= 0 || capOnly_ || irregular_) {
     // Nothing to measure, or nothing the retrace can do for the cap: with no cap the swap
     // alone paces, and FrameSchedule without a cap does not wait.
     Enter(PacingMode::CapSchedule);
@@ -417,6 +431,12 @@ std::int64_t PacingPolicy::NextDeadline(std::int64_t now, bool swapFollows) {
 }
 
 void PacingPolicy::SwapReturned(std::int64_t calledAt, std::int64_t returnedAt) {
+  if (irregular_ && mode_ == PacingMode::CapSchedule && returnedAt >= remeasureAt_) {
+    // The machine may have calmed down: measure afresh, from the reported refresh.
+    irregular_ = false;
+    estimator_.Restart(HintPeriod());
+    Choose();
+  }
   // Only these two modes swap without a wait, so only their returns are retraces: a queueing
   // swap under the cap's grid returns at once and says nothing about the retrace.
   if (mode_ != PacingMode::Measuring && mode_ != PacingMode::Retrace) return;
@@ -433,7 +453,19 @@ void PacingPolicy::SwapReturned(std::int64_t calledAt, std::int64_t returnedAt) 
       capOnly_ = true;
       Choose();
       return;
+    case RefreshEstimator::Verdict::Irregular:
+      // The swap waits, woken late: a period known already keeps its mode (the estimator
+      // goes on looking for the grid). Without one, the cap paces for now.
+      if (mode_ == PacingMode::Measuring) {
+        irregular_ = true;
+        remeasureAt_ = returnedAt + remeasureAfter_;
+        remeasureAfter_ = std::min(2 * remeasureAfter_, RemeasureLastNs);
+        Choose();
+        return;
+      }
+      break;
     case RefreshEstimator::Verdict::Blocking:
+      remeasureAfter_ = RemeasureFirstNs;
       period_ = estimator_.PeriodNs();
       periodMeasured_ = true;
       retraceAt_ = estimator_.RetraceNs();

@@ -55,6 +55,8 @@ class RefreshEstimator {
     Unknown,        // not enough returns yet
     Blocking,       // the returns lie on a retrace grid: PeriodNs() holds its period
     NotBlocking,    // the swap does not wait for the retrace
+    Irregular,      // the swaps took a while, but for GiveUpNs their returns fitted no grid:
+                    // a swap that waits, woken late and at random by a busy machine
     RetraceUnseen,  // every swap returned at once, but frames came no faster than the hint's
                     // retraces: a swap that queues a frame never had to wait, so nothing
                     // shows where the retrace is (frames slower than the retrace)
@@ -79,7 +81,8 @@ class RefreshEstimator {
   static constexpr int MinSamples = 20;
   // A measurement spans at least this long (or a full window), for a few parts in 10⁴.
   static constexpr std::int64_t MinSpanNs = 300'000'000;
-  // No grid for this long: the swap does not wait for anything regular.
+  // No grid for this long: the swap does not wait for anything regular (Irregular when most
+  // of the calls still took a while, NotBlocking when they did not).
   static constexpr std::int64_t GiveUpNs = 1'500'000'000;
   // A swap call shorter than this did not wait: its return is not a retrace, and the fit
   // leaves it out.
@@ -102,6 +105,7 @@ class RefreshEstimator {
   bool LockToGrid();
   Verdict JudgeReturnsAtOnce(double period) const;
   bool ReturnsFasterThan(double period) const;
+  bool MostCallsWaited() const;
   std::int64_t Returned(int age) const;  // age 0 is the newest
   std::int64_t Blocked(int age) const;
 
@@ -180,6 +184,10 @@ class PacingPolicy {
   static constexpr double RetraceKeep = 0.006;
   // Returns closer than m − ½ periods this many times in a row: interval m is not honoured.
   static constexpr int ShortRunLimit = 4;
+  // A measurement that found the swap waiting, but irregularly, is tried again after this
+  // long under the cap, twice as long each time it fails again, up to the last.
+  static constexpr std::int64_t RemeasureFirstNs = 3'000'000'000;
+  static constexpr std::int64_t RemeasureLastNs = 48'000'000'000;
 
  private:
   void Choose();
@@ -204,6 +212,9 @@ class PacingPolicy {
   int unusableMultiple_ = 0;   // an m the driver refused or did not honour
   int gridCap_ = 0;            // the cap the grid was started for
   bool capOnly_ = false;       // the swap does not block, or interval 1 cannot be had
+  bool irregular_ = false;     // the last measurement saw no grid: the cap paces until...
+  std::int64_t remeasureAt_ = 0;                  // ...this return, then measures again
+  std::int64_t remeasureAfter_ = RemeasureFirstNs;  // the back-off before the next try
   double period_ = 0;            // the retrace period the mode was chosen with (ns)
   bool periodMeasured_ = false;  // false: taken from the reported refresh
   std::int64_t retraceAt_ = 0;   // a retrace moment, for the grid's phase

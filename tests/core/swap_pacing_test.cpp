@@ -292,20 +292,27 @@ TEST(RefreshEstimator, FindsOutASwapThatDoesNotWait) {
 }
 
 TEST(RefreshEstimator, ReturnsOffAnyGridGiveUpAfterAWhileNotBefore) {
-  // Refresh unknown and swaps of 1 ms at irregular moments: nothing says "no" at once, but
-  // no grid ever fits either.
-  RefreshEstimator estimator;
-  estimator.Restart(0);
-  Random random(5);
-  const std::int64_t first = Start + Ms(3);
-  for (std::int64_t t = first;; t += Ms(3) + random.Upto(Ms(9))) {
-    estimator.SwapReturned(t - Ms(1), t);
-    if (t - first < RefreshEstimator::GiveUpNs) {
-      ASSERT_NE(estimator.State(), Verdict::NotBlocking) << (t - first) / NsPerMs << " ms";
-      ASSERT_NE(estimator.State(), Verdict::Blocking) << (t - first) / NsPerMs << " ms";
-    } else {
-      EXPECT_EQ(estimator.State(), Verdict::NotBlocking);
-      break;
+  // Refresh unknown and swaps at irregular moments: nothing says "no" at once, but no grid
+  // ever fits either. Calls that took a while waited for something (a retrace, woken late
+  // and at random); calls that returned at once did not.
+  struct Case {
+    std::int64_t swapTakes;
+    Verdict verdict;
+  };
+  const Case cases[] = {{Ms(1), Verdict::Irregular}, {Ms(0.03), Verdict::NotBlocking}};
+  for (const Case& c : cases) {
+    RefreshEstimator estimator;
+    estimator.Restart(0);
+    Random random(5);
+    const std::int64_t first = Start + Ms(3);
+    for (std::int64_t t = first;; t += Ms(3) + random.Upto(Ms(9))) {
+      estimator.SwapReturned(t - c.swapTakes, t);
+      if (t - first < RefreshEstimator::GiveUpNs) {
+        ASSERT_EQ(estimator.State(), Verdict::Unknown) << (t - first) / NsPerMs << " ms";
+      } else {
+        EXPECT_EQ(estimator.State(), c.verdict) << c.swapTakes << " ns swaps";
+        break;
+      }
     }
   }
 }
@@ -525,6 +532,76 @@ TEST(PacingPolicy, QueueingSwapUnderSlowFramesStillGetsTheCapsGrid) {
   const auto counts = RetracesOnScreen(run.frames, loop.startNs + NsPerSecond);
   EXPECT_EQ(Count(counts, 2) + Count(counts, 3), Total(counts)) << Cadence(counts);
   EXPECT_NEAR(static_cast<double>(Count(counts, 2)) / Count(counts, 3), 1.5, 0.03) << Cadence(counts);
+}
+
+TEST(PacingPolicy, SwapsWokenLateForAWhileDoNotLoseTheRetrace) {
+  // A busy machine wakes every blocked swap 0.5–5 ms late for a stretch of the run. The swap
+  // still waits: a mode chosen from a measurement stays, and a measurement that could not
+  // finish falls back to the cap only until it is tried again.
+  struct Case {
+    const char* what;
+    double hz;
+    std::int64_t busyFrom, busyFor;  // s after the start
+    PacingMode settled;              // the mode held from the end of the stretch on
+    int interval;
+  };
+  const Case cases[] = {
+      {"119.88 Hz, busy from 3 s for 4 s", 119.88, 3, 4, PacingMode::Retrace, 2},
+      {"60.05 Hz, busy from 3 s for 4 s", 60.05, 3, 4, PacingMode::Retrace, 1},
+      {"144 Hz, busy from 3 s for 4 s", 144, 3, 4, PacingMode::CapGrid, 1},
+      {"144 Hz, busy from the start for 3 s", 144, 0, 3, PacingMode::CapGrid, 1},
+  };
+  for (const Case& c : cases) {
+    DisplayConfig display;
+    display.refreshHz = c.hz;
+    display.returnJitterNs = Ms(0.1);
+    LoopConfig loop;
+    loop.reportedHz = static_cast<int>(std::lround(c.hz));
+    loop.buildNs = Ms(3);
+    loop.seconds = 20;
+    display.busyFromNs = loop.startNs + c.busyFrom * NsPerSecond;
+    display.busyUntilNs = display.busyFromNs + c.busyFor * NsPerSecond;
+    display.lateMinNs = Ms(0.5);
+    display.lateMaxNs = Ms(5);
+    Simulated run = Simulate(display, loop);
+    const std::size_t settled = SettledIn(run.frames, c.settled);
+    ASSERT_LT(settled, run.frames.size()) << c.what << ": ended in " << Name(run.policy.Mode())
+                                          << " at " << run.policy.MeasuredRefreshHz() << " Hz";
+    const std::int64_t busyEnd = display.busyUntilNs;
+    if (c.busyFrom > 0) {
+      // Measured before the stretch, held through it.
+      EXPECT_LT(run.frames[settled].handedOver, display.busyFromNs) << c.what;
+    } else {
+      // Measured again within a few seconds of the stretch's end.
+      EXPECT_LT(run.frames[settled].handedOver - busyEnd,
+                PacingPolicy::RemeasureFirstNs + 2 * NsPerSecond) << c.what;
+    }
+    EXPECT_EQ(run.frames.back().interval, c.interval) << c.what;
+    EXPECT_NEAR(run.policy.MeasuredRefreshHz(), c.hz, c.hz * 1e-3) << c.what;
+  }
+}
+
+TEST(PacingPolicy, SwapsWokenLateAllTheTimeAreMeasuredAgainRarely) {
+  // Never a grid: the cap paces, and the measurement is tried again at growing intervals
+  // rather than every few seconds.
+  DisplayConfig display;
+  display.refreshHz = 60.05;
+  display.busyFromNs = 0;
+  display.busyUntilNs = INT64_MAX;
+  display.lateMinNs = Ms(0.5);
+  display.lateMaxNs = Ms(12);
+  LoopConfig loop;
+  loop.buildNs = Ms(3);
+  loop.seconds = 60;
+  Simulated run = Simulate(display, loop);
+  int tries = 0;
+  for (std::size_t i = 1; i < run.frames.size(); ++i) {
+    tries += run.frames[i].mode == PacingMode::Measuring &&
+             run.frames[i - 1].mode != PacingMode::Measuring;
+  }
+  EXPECT_EQ(run.policy.Mode(), PacingMode::CapSchedule);
+  EXPECT_GE(tries, 2);  // 3 + 6 + 12 + 24 s of back-off fit a minute
+  EXPECT_LE(tries, 5);
 }
 
 // A policy that has measured a blocking 120 Hz display under cap 60 (Retrace, interval 2).

@@ -32,6 +32,14 @@ struct DisplayConfig {
   std::int64_t phaseNs = 3'210'987;     // one retrace moment
   std::int64_t returnJitterNs = 0;      // a blocked swap returns up to this late (wake-up)
   std::int64_t swapCostNs = 30'000;     // what a swap that does not wait takes
+  // The driver finishes the frame inside the swap (a software rasteriser): the frame is
+  // handed over this long after the call, plus up to swapWorkJitterNs.
+  std::int64_t swapWorkNs = 0;
+  std::int64_t swapWorkJitterNs = 0;
+  // A busy machine: every swap that waits and returns in [busyFromNs, busyUntilNs) is woken
+  // lateMinNs…lateMaxNs after its retrace (on top of returnJitterNs).
+  std::int64_t busyFromNs = 0, busyUntilNs = 0;
+  std::int64_t lateMinNs = 0, lateMaxNs = 0;
   std::uint64_t seed = 1;
 };
 
@@ -76,23 +84,24 @@ class Display {
   int ReportedInterval() const { return interval_; }
 
   SwapResult Swap(std::int64_t calledAt) {
+    const std::int64_t ready = calledAt + config_.swapWorkNs + random_.Upto(config_.swapWorkJitterNs);
     if (interval_ == 0 || config_.swap == SwapModel::Refused ||
         config_.swap == SwapModel::NotBlocking) {
-      return {calledAt + config_.swapCostNs, calledAt, -1};
+      return {ready + config_.swapCostNs, ready, -1};
     }
     const int step = config_.honoursInterval ? interval_ : 1;
     // FIFO: a frame shows at the first retrace after it is handed over, and `step` retraces
     // after the frame before it at the earliest.
-    const std::int64_t retrace = std::max(FirstRetraceAfter(calledAt), last_ + step);
+    const std::int64_t retrace = std::max(FirstRetraceAfter(ready), last_ + step);
     SwapResult result;
     result.retrace = retrace;
     result.shown = Retrace(retrace);
     if (config_.swap == SwapModel::Blocking) {
-      result.returned = result.shown + random_.Upto(config_.returnJitterNs);
-    } else if (pending_ > calledAt) {
-      result.returned = pending_ + random_.Upto(config_.returnJitterNs);
+      result.returned = WokenAfter(result.shown);
+    } else if (pending_ > ready) {
+      result.returned = WokenAfter(pending_);
     } else {
-      result.returned = calledAt + config_.swapCostNs;
+      result.returned = ready + config_.swapCostNs;
     }
     last_ = retrace;
     pending_ = result.shown;
@@ -109,6 +118,13 @@ class Display {
   double PeriodNs() const { return period_; }
 
  private:
+  std::int64_t WokenAfter(std::int64_t at) {
+    std::int64_t late = random_.Upto(config_.returnJitterNs);
+    if (at >= config_.busyFromNs && at < config_.busyUntilNs)
+      late += config_.lateMinNs + random_.Upto(config_.lateMaxNs - config_.lateMinNs);
+    return at + late;
+  }
+
   DisplayConfig config_;
   double period_;
   Random random_;

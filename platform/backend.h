@@ -86,12 +86,15 @@ std::int64_t SpinMarginNs();
 // which is defined whatever covers the window: a frame goes to the window only once the
 // window has been swapped at the display's size (never at set-up) and when the frame before
 // it read and plotted nothing; a read or dot that meets a frame in the window anyway moves it
-// offscreen first. KIT_BACK_BUFFER set to "offscreen" or "window" (tests only) keeps every
-// frame offscreen, or puts every frame that can be there in the window.
+// offscreen first. UseBackBufferPath (tests only) keeps every frame offscreen, or puts every
+// frame that can be there in the window.
 //
 // (Re)creates the offscreen colour+depth buffer at this size, cleared to opaque black.
 // False (the old buffer kept) when the GL cannot make one that large.
 bool ResizeBackBuffer(int width, int height);
+enum class BackBufferPath { Automatic, Offscreen, Window };
+// Until the window closes.
+void UseBackBufferPath(BackBufferPath path);
 // Binds the back buffer for drawing and sets the viewport to it, first writing the dots
 // queued by WritePixel.
 void BindBackBuffer();

@@ -56,7 +56,8 @@ struct Lighting {
   Vec3 toLight;      // unit vector against the direction the light travels
 };
 // Uploads instances [changedFirst, changedFirst + changedCount) and draws each run with one
-// instanced draw, lit, depth-tested, back faces culled.
+// instanced draw (a run of 1024 boxes or more in up to 4 pieces, flushed between, so the
+// rasteriser works on one while the next is prepared), lit, depth-tested, back faces culled.
 void DrawMeshRuns(const MeshInstance* instances, int instanceCount, int changedFirst,
                   int changedCount, const MeshRun* runs, int runCount,
                   const Mat4& viewProjection, const Lighting& lighting);

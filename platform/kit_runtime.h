@@ -10,6 +10,11 @@ struct StartOptions {
   // Text in the kit's built-in face whatever the system has, so tests that read back glyphs
   // see the same pixels on every system.
   bool builtInFace = false;
+  // Where frames are built: the kit's own choice (the window's buffer when it is the
+  // display's size, else offscreen), or one place always, so that tests draw the same
+  // things on both.
+  enum class BackBuffer { Automatic, Offscreen, Window };
+  BackBuffer backBuffer = BackBuffer::Automatic;
 };
 
 // Opens the 640×480 window and display, resets the random generator to its first state.

@@ -86,6 +86,17 @@ bool StartUp(const StartOptions& options) {
     return false;
   }
   backend::UseBuiltInFace(options.builtInFace);
+  switch (options.backBuffer) {
+    case StartOptions::BackBuffer::Automatic:
+      backend::UseBackBufferPath(backend::BackBufferPath::Automatic);
+      break;
+    case StartOptions::BackBuffer::Offscreen:
+      backend::UseBackBufferPath(backend::BackBufferPath::Offscreen);
+      break;
+    case StartOptions::BackBuffer::Window:
+      backend::UseBackBufferPath(backend::BackBufferPath::Window);
+      break;
+  }
   if (!backend::ResizeBackBuffer(StartWidth, StartHeight)) {
     system::ShowFailure("kit: the back buffer could not be made");
     backend::ShutDownDrawing();

@@ -22,8 +22,6 @@
 // of pixels in the display test's scene).
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "platform/backend.h"
@@ -33,8 +31,6 @@
 
 namespace kit::backend {
 namespace {
-
-enum class BackBufferPath { Automatic, Offscreen, Window };
 
 struct Dot {
   int x, y;  // picture coordinates, already clipped
@@ -118,16 +114,6 @@ void DeleteBuffer(GLuint framebuffer, GLuint colour, GLuint depth) {
   if (depth != 0) glDeleteRenderbuffers(1, &depth);
 }
 
-// KIT_BACK_BUFFER=offscreen or =window picks a path for tests that draw the same things on
-// both; anything else is the automatic choice.
-BackBufferPath PathFromEnvironment() {
-  const char* chosen = std::getenv("KIT_BACK_BUFFER");
-  if (chosen == nullptr) return BackBufferPath::Automatic;
-  if (std::strcmp(chosen, "offscreen") == 0) return BackBufferPath::Offscreen;
-  if (std::strcmp(chosen, "window") == 0) return BackBufferPath::Window;
-  return BackBufferPath::Automatic;
-}
-
 bool WindowDepthIs24Bits() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   GLint bits = 0;
@@ -202,7 +188,6 @@ bool ResizeBackBuffer(int width, int height) {
   state.width = width;
   state.height = height;
   state.dots.clear();  // they belonged to the old buffer
-  state.path = PathFromEnvironment();
   state.windowDepthMatches = WindowDepthIs24Bits();
   state.inWindow = false;
   state.readThisFrame = state.readLastFrame = false;
@@ -215,6 +200,8 @@ bool ResizeBackBuffer(int width, int height) {
 }
 
 bool FrameInWindow() { return state.framebuffer != 0 && state.inWindow; }
+
+void UseBackBufferPath(BackBufferPath path) { state.path = path; }
 
 void ReleaseBackBuffer() {
   DeleteBuffer(state.framebuffer, state.colour, state.depth);

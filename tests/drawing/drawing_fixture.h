@@ -72,7 +72,10 @@ class DrawingTest : public kit_test::KitTest {
   // are the same on every system; a test of the system's own choice of face sets systemFace_
   // in its constructor.
   testing::AssertionResult StartKit() const {
-    if (kit::StartUp({.hiddenWindow = true, .glDebug = true, .builtInFace = !systemFace_}))
+    if (kit::StartUp({.hiddenWindow = true,
+                      .glDebug = true,
+                      .builtInFace = !systemFace_,
+                      .backBuffer = kit_test::BackBufferForThisRun()}))
       return testing::AssertionSuccess();
     return testing::AssertionFailure() << "the kit did not start (see stderr)";
   }

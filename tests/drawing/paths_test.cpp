@@ -4,6 +4,8 @@
 // must read what was drawn wherever the window is and whatever covers it.
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -31,23 +33,20 @@ namespace {
 
 constexpr int W = 320, H = 240;
 
-// KIT_BACK_BUFFER, read whenever the display is set; null removes it.
-void ChoosePath(const char* path) {
-#if defined(_WIN32)
-  _putenv_s("KIT_BACK_BUFFER", path != nullptr ? path : "");
-#else
-  if (path != nullptr) {
-    setenv("KIT_BACK_BUFFER", path, 1);
-  } else {
-    unsetenv("KIT_BACK_BUFFER");
-  }
-#endif
+// "window", "offscreen", or anything else for the kit's own choice.
+kit::StartOptions::BackBuffer PathNamed(const char* path) {
+  const std::string_view name = path != nullptr ? path : "";
+  if (name == "window") return kit::StartOptions::BackBuffer::Window;
+  if (name == "offscreen") return kit::StartOptions::BackBuffer::Offscreen;
+  return kit::StartOptions::BackBuffer::Automatic;
 }
 
 // The kit started with frames put where `path` says, the window shown unless `hidden`.
 testing::AssertionResult StartOn(const char* path, bool hidden = true) {
-  ChoosePath(path);
-  const bool started = kit::StartUp({.hiddenWindow = hidden, .glDebug = true, .builtInFace = true});
+  const bool started = kit::StartUp({.hiddenWindow = hidden,
+                                     .glDebug = true,
+                                     .builtInFace = true,
+                                     .backBuffer = PathNamed(path)});
   if (!started) return testing::AssertionFailure() << "the kit did not start on " << path;
   SetFrameRateCap(0);
   SetDisplay(W, H, 32, 0);
@@ -132,10 +131,7 @@ void FinishFrame() {
 
 class BackBufferPaths : public testing::Test {
  protected:
-  void TearDown() override {
-    kit_test::EndKit();
-    ChoosePath(nullptr);
-  }
+  void TearDown() override { kit_test::EndKit(); }
 };
 
 TEST_F(BackBufferPaths, EveryPathGivesTheSamePicture) {

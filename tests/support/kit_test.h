@@ -5,13 +5,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string_view>
+
 #include "platform/kit_diagnostics.h"
 #include "platform/kit_runtime.h"
 
 namespace kit_test {
 
+// Where the kit builds frames in this run of a suite: CTest runs the drawing suites once more
+// with KIT_TEST_BACK_BUFFER=window and =offscreen (the test's own setting, not the kit's).
+inline kit::StartOptions::BackBuffer BackBufferForThisRun() {
+  const char* chosen = std::getenv("KIT_TEST_BACK_BUFFER");
+  if (chosen != nullptr && std::string_view(chosen) == "window")
+    return kit::StartOptions::BackBuffer::Window;
+  if (chosen != nullptr && std::string_view(chosen) == "offscreen")
+    return kit::StartOptions::BackBuffer::Offscreen;
+  return kit::StartOptions::BackBuffer::Automatic;
+}
+
 inline testing::AssertionResult StartKit(bool hidden = true) {
-  if (kit::StartUp({.hiddenWindow = hidden, .glDebug = true}))
+  if (kit::StartUp({.hiddenWindow = hidden, .glDebug = true, .backBuffer = BackBufferForThisRun()}))
     return testing::AssertionSuccess();
   return testing::AssertionFailure() << "the kit did not start (see stderr)";
 }

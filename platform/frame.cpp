@@ -65,7 +65,10 @@ bool WaitUntil(std::int64_t deadline, bool precise) {
       }
       return !kit::EndRequested();
     }
-    state.clock.sleep(std::min(left - spin, MaxSleepNs));
+    // Nobody sees an unseen window, so it sleeps its whole wait: the frame's own event pump
+    // still answers the close box within a frame, and the core wakes 60 times a second, not
+    // 240.
+    state.clock.sleep(precise ? std::min(left - spin, MaxSleepNs) : left);
   }
 }
 

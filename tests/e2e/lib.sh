@@ -98,9 +98,9 @@ e2e_client_geometry() {
     END { print x, y, w, h }'
 }
 
-# e2e_outer_corner WID: prints "X Y" of the window's outer top-left corner: that of its
+# e2e_outer_geometry WID: prints "X Y W H" of the window's outer rectangle: that of its
 # top-level ancestor, the frame a window manager put around it (the window itself without one).
-e2e_outer_corner() {
+e2e_outer_geometry() {
   local window=$1 parent root
   for _ in 1 2 3 4 5 6 7 8; do
     parent=$(xwininfo -children -id "$window" 2>/dev/null | awk '/Parent window id:/ { print $4 }')
@@ -108,8 +108,11 @@ e2e_outer_corner() {
     [ -n "$parent" ] && [ "$parent" != "$root" ] || break
     window=$parent
   done
-  e2e_client_geometry "$window" | awk '{ print $1, $2 }'
+  e2e_client_geometry "$window"
 }
+
+# e2e_outer_corner WID: prints "X Y" of the window's outer top-left corner.
+e2e_outer_corner() { e2e_outer_geometry "$1" | awk '{ print $1, $2 }'; }
 
 # e2e_title_hex WID: prints the bytes of the window's _NET_WM_NAME (UTF-8) as lower-case hex.
 e2e_title_hex() {

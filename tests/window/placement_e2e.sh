@@ -14,16 +14,7 @@ panel=${4:-0}
 program=$E2E_BUILD/demo/display-test
 
 # The outer frame's size: the window manager's frame window around the client.
-outer_size() {
-  local window=$E2E_WID parent root
-  for _ in 1 2 3 4 5 6 7 8; do
-    parent=$(xwininfo -children -id "$window" 2>/dev/null | awk '/Parent window id:/ { print $4 }')
-    root=$(xwininfo -children -id "$window" 2>/dev/null | awk '/Root window id:/ { print $4 }')
-    [ -n "$parent" ] && [ "$parent" != "$root" ] || break
-    window=$parent
-  done
-  e2e_client_geometry "$window" | awk '{ print $3, $4 }'
-}
+outer_size() { e2e_outer_geometry "$E2E_WID" | awk '{ print $3, $4 }'; }
 
 expected_corner() {
   local ow oh x=448 y=156 area_h=$((screen_h - panel))

@@ -44,11 +44,6 @@ SwapIntervalState ReadSwapInterval();
 // The refresh rate the system reports for the window's display, in whole hertz (59.94 reads
 // 60 or 59); 0 when unknown.
 int ReportedRefreshHz();
-// The usable part (without panels) of the screen the window is on; all 0 without a window.
-struct ScreenArea {
-  int x = 0, y = 0, width = 0, height = 0;
-};
-ScreenArea UsableScreenArea();
 // False while minimised or hidden: nothing can be seen, so nothing is drawn. A window opened
 // hidden on purpose (WindowOptions::hidden) counts as visible, since its frames are wanted.
 bool WindowVisible();

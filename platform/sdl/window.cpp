@@ -244,17 +244,6 @@ int ReportedRefreshHz() {
   return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 
-ScreenArea UsableScreenArea() {
-  ScreenArea area;
-  if (state.window == nullptr) return area;
-  const int display = std::max(0, SDL_GetWindowDisplayIndex(state.window));
-  SDL_Rect r{};
-  if (SDL_GetDisplayUsableBounds(display, &r) != 0 && SDL_GetDisplayBounds(display, &r) != 0)
-    return area;
-  area = {r.x, r.y, r.w, r.h};
-  return area;
-}
-
 bool WindowVisible() {
   if (state.window == nullptr) return false;
   if (state.openedHidden) return true;

@@ -84,10 +84,18 @@ scene_seen() {
 # may be a busy machine, and fails only when the machine had cores to spare.
 reading_guard=${E2E_READING_GUARD:-20}
 wait_for_reading() {
-  local out status last load cores
-  out=$(timeout $((reading_guard + 30)) "$wine" "$probe_exe" reading 32 "$reading_guard" \
-    2>>"$E2E_TMP/probe.log")
-  status=$?
+  local out status last load cores deadline=$((SECONDS + reading_guard))
+  # Status 5 is "no visible window of the program" at that instant (Wine may report the
+  # window hidden for a moment); the program is still running, so look again.
+  while :; do
+    out=$(timeout $((reading_guard + 30)) "$wine" "$probe_exe" reading 32 \
+      $((deadline - SECONDS > 1 ? deadline - SECONDS : 1)) 2>>"$E2E_TMP/probe.log")
+    status=$?
+    [ "$status" = 5 ] && [ "$SECONDS" -lt "$deadline" ] && kill -0 "$E2E_PID" 2>/dev/null ||
+      break
+    sleep 0.2
+  done
+  [ "$status" = 5 ] && e2e_fail "no visible window of the program to read the frame rate from"
   readings=$(sed -n 's/^reading / /p' <<<"$out" | tr -d '\n')
   last=${readings##* }
   # Readings above 60 before 59 or 60 come, under Wine: the pacing measures a retrace for its

@@ -4,7 +4,8 @@
 //
 //   window_probe find      "LEFT TOP RIGHT BOTTOM CLIENT_W CLIENT_H CLIENT_X CLIENT_Y" of the
 //                          visible SDL_app window (GetWindowRect, GetClientRect,
-//                          ClientToScreen); status 1 if there is none
+//                          ClientToScreen)
+//   (every command ends with status 5 when no such window shows)
 //   window_probe title     its caption (GetWindowTextW) in UTF-8, as hex bytes
 //   window_probe close     posts WM_CLOSE, as the close box does
 //   window_probe sysclose  posts WM_SYSCOMMAND SC_CLOSE, as the system menu's Close does
@@ -29,9 +30,22 @@
 #include <string.h>
 #include <wchar.h>
 
+// The first visible top-level window of SDL's class. FindWindowW alone returns the first of
+// the class in Z order, which may be a hidden one (a window still being made or torn down),
+// and then the visible one would be missed.
+static BOOL CALLBACK TakeVisibleProgramWindow(HWND window, LPARAM found) {
+  wchar_t name[16];
+  if (!IsWindowVisible(window) || GetClassNameW(window, name, 16) == 0 ||
+      wcscmp(name, L"SDL_app") != 0)
+    return TRUE;
+  *(HWND*)found = window;
+  return FALSE;
+}
+
 static HWND FindProgramWindow(void) {
-  HWND window = FindWindowW(L"SDL_app", NULL);
-  return window != NULL && IsWindowVisible(window) ? window : NULL;
+  HWND window = NULL;
+  EnumWindows(TakeVisibleProgramWindow, (LPARAM)&window);
+  return window;
 }
 
 static int Find(HWND window) {
@@ -262,7 +276,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   HWND window = FindProgramWindow();
-  if (window == NULL) return 1;
+  if (window == NULL) return 5;
   if (reading) return Reading(window, atoi(argv[2]), atoi(argv[3]));
   if (strcmp(argv[1], "find") == 0) return Find(window);
   if (strcmp(argv[1], "title") == 0) return Title(window);

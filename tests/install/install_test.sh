@@ -168,6 +168,12 @@ windows() {
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DKIT_WINDOWS_SYSROOT="$sysroot" \
     -DKit_DIR="$prefix/lib/cmake/Kit"
 
+  # The kit's entry brings the manifest (DPI awareness) as a resource no symbol refers to.
+  for example in "${examples[@]}"; do
+    x86_64-w64-mingw32-objdump -h "$work/examples-zip/build/$example.exe" | grep -q '\.rsrc' ||
+      e2e_fail "$example.exe has no resources: the kit's manifest (lib/kit/*.res) was not linked"
+  done
+
   . "$root/scripts/wine-env.sh"
   wine_env_start "$work/wine" || e2e_fail "no Wine prefix"
   trap 'wine_env_stop; _e2e_cleanup' EXIT

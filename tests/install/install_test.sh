@@ -10,6 +10,8 @@
 #                                        find_package(Kit) and kit.pc
 #   install_test.sh windows BUILD_DIR    the mingw-w64 cross build: its ZIP, examples
 #                                        cross-built against it and run under Wine
+# KIT_EXAMPLE_SHOTS=DIR keeps a picture of each example built against the installed prefix,
+# taken a second later, as DIR/NAME.png (scripts/example-screenshots.sh, for the README).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -97,6 +99,11 @@ run_example() {
   e2e_wait_until "$label: a visible window" e2e_find_program_window
   sleep 1
   e2e_wait_until "$label: a 640x480 window showing more than the backdrop" window_drawn
+  if [ -n "${KIT_EXAMPLE_SHOTS:-}" ] && [ -n "${shot_name:-}" ]; then
+    sleep 1
+    window_drawn || e2e_fail "$label: the window no longer shows more than the backdrop"
+    cp "$shot" "$KIT_EXAMPLE_SHOTS/$shot_name.png" || e2e_fail "cannot save $shot_name.png"
+  fi
   e2e_key "$E2E_WID" Escape
   e2e_wait_exit
   [ "$E2E_STATUS" = 0 ] || e2e_fail "$label: exit status $E2E_STATUS after Escape, want 0"
@@ -120,7 +127,7 @@ linux() {
 
   build_examples "installed prefix" "$work/examples" -DCMAKE_PREFIX_PATH="$prefix"
   for example in "${examples[@]}"; do
-    run_example "$example (installed)" "$work/examples/build/$example"
+    shot_name=$example run_example "$example (installed)" "$work/examples/build/$example"
   done
 
   # pkg-config's way: one compiler line.

@@ -42,7 +42,7 @@ foreach(package ${kit_licences})
 endforeach()
 
 set(CPACK_PACKAGE_NAME display-test)
-set(CPACK_PACKAGE_VERSION 1.0.0)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "display-test")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Sprites and lit cubes at 60 frames a second: how fast a kit draws")
 set(CPACK_PACKAGE_CHECKSUM SHA256)

@@ -1,126 +1,132 @@
-// The game kit: everything a program sees of it.
-//
-// Sprites, images and 3D objects are addressed by number, valid from 1 to 22,000,000.
-// A call with a number outside that range, or for a sprite, image or object that does not
-// exist, a NaN or infinite real, or a value an operation refuses, has no effect beyond
-// recording the kit's error code; nothing is reported to the program.
-//
-// Threads: every operation runs on the main thread only, except the pure maths helpers
-// AbsReal and WrapDegrees, which any thread may call.
+/// @file kit.h
+/// The game kit: everything a program sees of it.
+///
+/// Sprites, images and 3D objects are addressed by number, valid from 1 to 22,000,000.
+/// A call with a number outside that range, or for a sprite, image or object that does not
+/// exist, a NaN or infinite real, or a value an operation refuses, has no effect beyond
+/// recording the kit's error code; nothing is reported to the program.
+///
+/// Threads: every operation runs on the main thread only, except the pure maths helpers
+/// AbsReal and WrapDegrees, which any thread may call.
+///
+/// A program defines `void DemoMain()`. The kit owns the process entry: it opens a 640×480
+/// window and display, calls DemoMain once, and ends the process with status 0 when it
+/// returns. The kit's version is in `<kit/version.h>` (KIT_VERSION_MAJOR, _MINOR, _PATCH,
+/// KIT_VERSION_STRING).
 #pragma once
 
 #include <cstdint>
 
 // ---- Window and display --------------------------------------------------------------
 
-// Keeps the display in the normal overlapped window (the only kind this kit has).
+/// Keeps the display in the normal overlapped window (the only kind this kit has).
 void UseWindowedDisplay();
-// Back buffer becomes width×height at once; the client area follows with its top-left corner
-// kept; vsync 1 asks every presentation to wait for the retrace. Resets camera 0 and light 0.
-// A mode that cannot be had (non-positive or huge size, depth other than 16/24/32) changes nothing.
+/// Back buffer becomes width×height at once; the client area follows with its top-left corner
+/// kept; vsync 1 asks every presentation to wait for the retrace. Resets camera 0 and light 0.
+/// A mode that cannot be had (non-positive or huge size, depth other than 16/24/32) changes nothing.
 void SetDisplay(int width, int height, int depth, int vsync);
-// Puts the window's outer top-left corner (frame included) at screen pixel (x, y); a position
-// the window system cannot hold (X11: outside −32768…32767) is refused.
+/// Puts the window's outer top-left corner (frame included) at screen pixel (x, y); a position
+/// the window system cannot hold (X11: outside −32768…32767) is refused.
 void PlaceWindow(int x, int y);
-// Sets the title from code page 932 bytes: at most 255 taken, never half a character; a byte
-// that does not decode shows as U+FFFD. Null is refused.
+/// Sets the title from code page 932 bytes: at most 255 taken, never half a character; a byte
+/// that does not decode shows as U+FFFD. Null is refused.
 void SetCaption(const char* text);
 
 // ---- Frame order and pacing ----------------------------------------------------------
 
-// PresentFrame shows the finished frame first, then starts the next one (the default).
+/// PresentFrame shows the finished frame first, then starts the next one (the default).
 void PresentAtFrameStart();
-// Sprites are drawn last, over the 3D scene and the text (the default).
+/// Sprites are drawn last, over the 3D scene and the text (the default).
 void DrawSpritesOnTop();
-// Frames are shown only by PresentFrame; the first call after this shows nothing.
+/// Frames are shown only by PresentFrame; the first call after this shows nothing.
 void ManualPresentation();
-// Paces PresentFrame to at most n frames per second; n <= 0 means no cap.
+/// Paces PresentFrame to at most n frames per second; n <= 0 means no cap.
 void SetFrameRateCap(int n);
-// True until the window is closed (close box, Alt+F4, the window menu) or destroyed, Escape is
-// pressed, or the system asks the program to end (SIGINT, SIGTERM, or SIGHUP unless it was
-// ignored at start; console close or Ctrl+C on Windows); false for good from then on.
+/// True until the window is closed (close box, Alt+F4, the window menu) or destroyed, Escape is
+/// pressed, or the system asks the program to end (SIGINT, SIGTERM, or SIGHUP unless it was
+/// ignored at start; console close or Ctrl+C on Windows); false for good from then on.
 bool KeepRunning();
-// Frames shown per second over the last whole period of just over a second; 0 at first.
+/// Frames shown per second over the last whole period of just over a second; 0 at first.
 int FramesPerSecond();
-// Draws the sprites into the frame being built, waits for the cap, shows the frame, then
-// clears the next frame and renders the objects into it. Returns at once, showing nothing,
-// if told to end while waiting. A minimised or hidden window is paced but neither drawn nor
-// shown.
+/// Draws the sprites into the frame being built, waits for the cap, shows the frame, then
+/// clears the next frame and renders the objects into it. Returns at once, showing nothing,
+/// if told to end while waiting. A minimised or hidden window is paced but neither drawn nor
+/// shown.
 void PresentFrame();
 
 // ---- Backdrop ------------------------------------------------------------------------
 
-// The camera clears only the depth buffer; creating objects will not switch a backdrop on.
+/// The camera clears only the depth buffer; creating objects will not switch a backdrop on.
 void DisableBackdrop();
-// The colour each new frame is cleared to while at least one sprite exists.
+/// The colour each new frame is cleared to while at least one sprite exists.
 void SetBackdropColour(std::uint32_t colour);
 
 // ---- Back buffer and images ----------------------------------------------------------
 
-// 0xFF000000 | r<<16 | g<<8 | b, each component keeping its low 8 bits.
+/// 0xFF000000 | r<<16 | g<<8 | b, each component keeping its low 8 bits.
 std::uint32_t PackColour(int red, int green, int blue);
-// Writes one back buffer pixel; a pixel outside the display is ignored.
+/// Writes one back buffer pixel; a pixel outside the display is ignored.
 void PlotDot(int x, int y, std::uint32_t colour);
-// Copies columns left…right−1, rows top…bottom−1 of the back buffer into image `image`.
-// Mode 1: point-sampled, with opaque black as the transparent colour key; mode 0: smoothed
-// when scaled, no key. The part off the buffer is clipped; an empty rectangle, one wholly off
-// the buffer, a bad number or an unknown mode is refused.
+/// Copies columns left…right−1, rows top…bottom−1 of the back buffer into image `image`.
+/// Mode 1: point-sampled, with opaque black as the transparent colour key; mode 0: smoothed
+/// when scaled, no key. The part off the buffer is clipped; an empty rectangle, one wholly off
+/// the buffer, a bad number or an unknown mode is refused.
 void GrabImage(int image, int left, int top, int right, int bottom, int mode);
 
 // ---- Sprites -------------------------------------------------------------------------
 
-// Creates the sprite on its first call (image's size, white, alpha 255, visible); later
-// calls only move it. (x, y) is its top-left corner. The image must exist.
+/// Creates the sprite on its first call (image's size, white, alpha 255, visible); later
+/// calls only move it. (x, y) is its top-left corner. The image must exist.
 void ShowSprite(int sprite, int x, int y, int image);
-// Draws the sprite at width×height pixels; negative sizes are refused.
+/// Draws the sprite at width×height pixels; negative sizes are refused.
 void ResizeSprite(int sprite, int width, int height);
-// Multiplies the image's colour by this one; components outside 0…255 are refused.
+/// Multiplies the image's colour by this one; components outside 0…255 are refused.
 void TintSprite(int sprite, int red, int green, int blue);
-// Blends the sprite with opacity alpha/255; values outside 0…255 are refused.
+/// Blends the sprite with opacity alpha/255; values outside 0…255 are refused.
 void SetSpriteOpacity(int sprite, int alpha);
 
 // ---- 3D objects, camera and lights ---------------------------------------------------
 
-// Makes `object` a lit, back-face-culled box of this edge, centred, at the origin.
-// An edge that is not a positive finite real is refused.
+/// Makes `object` a lit, back-face-culled box of this edge, centred, at the origin.
+/// An edge that is not a positive finite real is refused.
 void CreateCube(int object, float edge);
-// Moves the object's centre; takes effect from the next rendering on.
+/// Moves the object's centre; takes effect from the next rendering on.
 void PlaceObject(int object, float x, float y, float z);
-// Euler angles in degrees, applied about x, then y, then z; not wrapped.
+/// Euler angles in degrees, applied about x, then y, then z; not wrapped.
 void SetObjectAngles(int object, float x, float y, float z);
-// Material: diffuse = colour / 255, ambient white, no specular, no emission.
+/// Material: diffuse = colour / 255, ambient white, no specular, no emission.
 void SetObjectColour(int object, std::uint32_t colour);
-// Creating objects will not move or aim the camera.
+/// Creating objects will not move or aim the camera.
 void DisableAutoCamera();
-// Camera 0 stands at (x, y, z), looking along +z with +y up (left-handed).
+/// Camera 0 stands at (x, y, z), looking along +z with +y up (left-handed).
 void PlaceCamera(float x, float y, float z);
-// Sets the colour of light `light` (0 is the default directional light); components
-// outside 0…255 are refused.
+/// Sets the colour of light `light` (0 is the default directional light); components
+/// outside 0…255 are refused.
 void SetLightColour(int light, int red, int green, int blue);
-// Global ambient light: the colour scaled by the kit's ambient level of 25 %.
+/// Global ambient light: the colour scaled by the kit's ambient level of 25 %.
 void SetAmbientColour(std::uint32_t colour);
 
 // ---- Text ----------------------------------------------------------------------------
 
-// Every printed character is an opaque box in the background colour.
+/// Every printed character is an opaque box in the background colour.
 void UseOpaqueText();
-// Cell height in pixels; sizes above 100, and negative sizes, become 100.
+/// Cell height in pixels; sizes above 100, and negative sizes, become 100.
 void SetFontHeight(int size);
-// Glyph colour and box colour.
+/// Glyph colour and box colour.
 void SetTextColours(std::uint32_t foreground, std::uint32_t background);
-// The next printed text starts with its first cell's top-left corner at (x, y).
+/// The next printed text starts with its first cell's top-left corner at (x, y).
 void SetPrintPosition(int x, int y);
-// Prints the value formatted like "%g" into the frame being built, then moves the print
-// position to the start of the next line.
+/// Prints the value formatted like "%g" into the frame being built, then moves the print
+/// position to the start of the next line.
 void PrintReal(float value);
 
 // ---- Random numbers and maths --------------------------------------------------------
 
-// An integer in 0…n inclusive; 0 without drawing when n <= 0.
+/// An integer in 0…n inclusive; 0 without drawing when n <= 0.
 int RandomInt(int n);
-// A real in 0…limit; 0 without drawing when limit <= 0 (or is NaN).
+/// A real in 0…limit; 0 without drawing when limit <= 0 (or is NaN).
 float RandomReal(float limit);
-// |value|. Thread-safe.
+/// |value|. Thread-safe.
 float AbsReal(float value);
-// The angle brought into 0…360 degrees; NaN stays NaN, infinities give NaN. Thread-safe.
+/// The angle brought into 0…360 degrees; NaN stays NaN, infinities give NaN. Thread-safe.
 float WrapDegrees(float value);

@@ -12,6 +12,8 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick openbox wmctrl procps weston
+  # the kit's reference (scripts/reference.sh)
+  doxygen
 )
 
 missing=()

@@ -7,7 +7,10 @@
 #   4. fuzz:   clang, libFuzzer (+ ASan + UBSan) on the real kit for a bounded number of inputs;
 #   5. windows: the mingw-w64 cross build (scripts/build-windows.sh) and its tests under Wine on
 #              one Xvfb (tests/windows/run_under_wine.sh): the portable suites through CTest,
-#              then display-test.exe end to end (window, caption, scene, reading, four endings).
+#              then display-test.exe end to end (window, caption, scene, reading, four endings);
+#              then the kit from the ZIP: examples/ cross-built against it, run under Wine;
+#   6. install: the kit installed and unpacked from the .tar.gz, examples/ built against each
+#              as a project of its own and run under Xvfb (tests/install/install_test.sh).
 # Every stage runs even when an earlier one failed; the script exits 1 if any failed, after a
 # summary. A sanitizer report fails its stage (reports are fatal; see tests/sanitizers/ for
 # the few suppressed, all in Mesa, X11, fontconfig or SDL).
@@ -130,7 +133,20 @@ fuzz() {
 windows() {
   local dir=$build-win
   KIT_WINDOWS_BUILD_DIR=$dir KIT_JOBS=$jobs bash scripts/build-windows.sh || return 1
-  timeout -k 10 600 tests/support/with-xvfb.sh bash tests/windows/run_under_wine.sh "$dir" "$jobs"
+  timeout -k 10 600 tests/support/with-xvfb.sh bash tests/windows/run_under_wine.sh "$dir" "$jobs" ||
+    return 1
+  timeout -k 10 300 tests/support/with-xvfb.sh --wm \
+    --wm-config tests/windows/openbox-keys-to-client.xml \
+    bash tests/install/install_test.sh windows "$dir"
+}
+
+# The kit as a package, from the plain build (configured and built here when that stage has
+# not; otherwise this build has nothing to do).
+install_test() {
+  mkdir -p "$build"
+  configure "$build" && cmake --build "$build" -j "$jobs" &&
+    KIT_JOBS=$jobs timeout -k 10 300 tests/support/with-xvfb.sh \
+      bash tests/install/install_test.sh linux "$build"
 }
 
 stage plain plain "$@"
@@ -139,8 +155,9 @@ if [ "$quick" != 1 ]; then
   stage tsan tsan
   stage fuzz fuzz
   stage windows windows
+  stage install install_test
 else
-  echo "KIT_QUICK=1: sanitizer, fuzzer and Windows stages skipped"
+  echo "KIT_QUICK=1: sanitizer, fuzzer, Windows and install stages skipped"
 fi
 
 echo

@@ -83,6 +83,18 @@ _e2e_find_window() {
   [ -n "$E2E_WID" ]
 }
 
+# e2e_find_program_window: a visible window of the last started program that is not Wine's
+# "Default IME" (so it finds a Windows program's window under Wine too); sets E2E_WID.
+e2e_find_program_window() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null); do
+    [ "$(xprop -id "$w" -notype WM_NAME 2>/dev/null)" = 'WM_NAME = "Default IME"' ] && continue
+    E2E_WID=$w
+    return 0
+  done
+  return 1
+}
+
 # e2e_wait_window: waits until the program's window is mapped; sets E2E_WID (decimal id).
 e2e_wait_window() {
   e2e_wait_until "a visible window of process $E2E_PID" _e2e_find_window

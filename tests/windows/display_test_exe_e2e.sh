@@ -42,17 +42,6 @@ settled() {
   [ "${client_w:-} ${client_h:-}" = "1024 768" ] && [ "${left:-} ${top:-}" = "448 156" ]
 }
 
-# The program's X window: a visible one of its process that is not Wine's "Default IME".
-x_window_found() {
-  local w
-  for w in $(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null); do
-    [ "$(xprop -id "$w" -notype WM_NAME 2>/dev/null)" = 'WM_NAME = "Default IME"' ] && continue
-    E2E_WID=$w
-    return 0
-  done
-  return 1
-}
-
 # The client area as the screen shows it where Windows says the client is.
 shot=$E2E_TMP/client.ppm
 shoot_client() {
@@ -124,7 +113,7 @@ wait_for_reading() {
 look_at_it() {
   e2e_wait_until "client area 1024x768 and outer corner (448, 156) as Windows reports them" settled
   shown=$(now_ms)
-  e2e_wait_until "the program's X window" x_window_found
+  e2e_wait_until "the program's X window" e2e_find_program_window
   [ "$(e2e_client_geometry "$E2E_WID")" = "$client_x $client_y 1024 768" ] ||
     e2e_fail "X has the client at $(e2e_client_geometry "$E2E_WID"); Windows says $client_x $client_y 1024 768"
   local want

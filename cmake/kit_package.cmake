@@ -1,0 +1,95 @@
+# The kit as a package other programs build on. `cmake --install` (and the archives CPack
+# makes from it) puts, besides display-test:
+#
+#   include/kit/kit.h, include/kit/version.h     the contract and the version macros
+#   lib/libkit.a, lib/libkit_core.a              the kit (kit::library, kit::core)
+#   lib/kit/                                     the kit's process entry, as object files
+#   lib/cmake/Kit/                               find_package(Kit): kit::kit
+#   lib/pkgconfig/kit.pc                         pkg-config --static kit
+#
+# A program links kit::kit and defines `void DemoMain()`, as display-test does. kit::kit
+# carries the entry because the installed kit has no other way to start: its life cycle
+# (kit_runtime.h) stays private. The entry goes as object files, not an archive, so that the
+# Windows manifest (a resource no symbol refers to) is linked in too.
+#
+# Everything a package user needs to know about the kit's dependencies is read here from the
+# kit's own targets, so the package cannot drift from what the build links: each
+# PkgConfig::NAME becomes a module the package's config file (and kit.pc) looks for again,
+# each plain library name (gdi32, winmm) a -l.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(kit_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Kit)
+set(kit_entry_dir ${CMAKE_INSTALL_LIBDIR}/kit)
+
+# ---- The version macros, in a generated header beside kit.h
+configure_file(${CMAKE_CURRENT_LIST_DIR}/kit_version.h.in
+               ${PROJECT_BINARY_DIR}/include/kit/version.h @ONLY)
+
+# ---- Headers, libraries, entry
+target_include_directories(kit INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+set_target_properties(kit PROPERTIES EXPORT_NAME library)
+set_target_properties(kit_core PROPERTIES EXPORT_NAME core)
+install(FILES ${PROJECT_SOURCE_DIR}/platform/kit.h ${PROJECT_BINARY_DIR}/include/kit/version.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kit)
+install(TARGETS kit kit_core EXPORT KitTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(FILES $<TARGET_OBJECTS:kit_main> DESTINATION ${kit_entry_dir})
+install(EXPORT KitTargets NAMESPACE kit:: DESTINATION ${kit_package_dir})
+
+# The entry's object files by name (CMake names each after its source).
+set(kit_entry_objects "")
+get_target_property(kit_entry_sources kit_main SOURCES)
+foreach(source IN LISTS kit_entry_sources)
+  get_filename_component(name ${source} NAME)
+  get_filename_component(extension ${source} LAST_EXT)
+  if(extension STREQUAL ".rc")
+    list(APPEND kit_entry_objects ${name}${CMAKE_RC_OUTPUT_EXTENSION})
+  else()
+    list(APPEND kit_entry_objects ${name}${CMAKE_CXX_OUTPUT_EXTENSION})
+  endif()
+endforeach()
+get_target_property(kit_entry_options kit_main INTERFACE_LINK_OPTIONS)
+if(NOT kit_entry_options)
+  set(kit_entry_options "")
+endif()
+
+# ---- The dependencies, from what kit and kit_core link
+set(kit_modules "")        # PREFIX=module for the config file
+set(kit_pc_requires "")    # modules for kit.pc
+set(kit_pc_libs "")        # plain libraries for kit.pc
+foreach(target kit kit_core)
+  get_target_property(links ${target} LINK_LIBRARIES)
+  foreach(item IN LISTS links)
+    if(item MATCHES "^PkgConfig::(.+)$")
+      set(prefix ${CMAKE_MATCH_1})
+      if(NOT ${prefix}_MODULE_NAME)
+        message(FATAL_ERROR "kit package: no pkg-config module name for ${item}")
+      endif()
+      list(APPEND kit_modules "${prefix}=${${prefix}_MODULE_NAME}")
+      list(APPEND kit_pc_requires ${${prefix}_MODULE_NAME})
+    elseif(item MATCHES "^[A-Za-z0-9_]+$" AND NOT TARGET ${item})
+      list(APPEND kit_pc_libs -l${item})
+    endif()
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES kit_modules)
+
+# ---- find_package(Kit): config, version (a 1.x program builds on any later 1.y)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/KitConfig.cmake.in
+               ${PROJECT_BINARY_DIR}/package/KitConfig.cmake @ONLY)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/package/KitConfigVersion.cmake
+                                 VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/package/KitConfig.cmake
+              ${PROJECT_BINARY_DIR}/package/KitConfigVersion.cmake
+        DESTINATION ${kit_package_dir})
+
+# ---- kit.pc: the archives are static, so the modules and libraries are private ones
+list(TRANSFORM kit_entry_objects PREPEND "\${libdir}/kit/" OUTPUT_VARIABLE kit_pc_entry)
+list(JOIN kit_pc_entry " " KIT_PC_ENTRY)
+list(JOIN kit_entry_options " " KIT_PC_ENTRY_OPTIONS)
+list(JOIN kit_pc_requires " " KIT_PC_REQUIRES)
+list(JOIN kit_pc_libs " " KIT_PC_LIBS)
+# The prefix from the file's own place, so an unpacked archive works wherever it lies.
+file(RELATIVE_PATH KIT_PC_UP /top/${CMAKE_INSTALL_LIBDIR}/pkgconfig /top)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/kit.pc.in ${PROJECT_BINARY_DIR}/package/kit.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/package/kit.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -1,0 +1,197 @@
+#!/usr/bin/env bash
+# The kit as a user gets it: installed into a scratch prefix (and unpacked from the archive
+# CPack makes), examples/ built from a copy outside the source tree as a project of its own
+# that finds the kit through the prefix alone, and each example run for a second on the X
+# server it is given: its 640×480 window must show more than the backdrop, and Escape must end
+# it with status 0. Every failure says what is missing.
+#
+# Usage (on with-xvfb.sh's Xvfb):
+#   install_test.sh linux BUILD_DIR      the native build: cmake --install and the .tar.gz,
+#                                        find_package(Kit) and kit.pc
+#   install_test.sh windows BUILD_DIR    the mingw-w64 cross build: its ZIP, examples
+#                                        cross-built against it and run under Wine
+# KIT_EXAMPLE_SHOTS=DIR keeps a picture of each example built against the installed prefix,
+# taken a second later, as DIR/NAME.png (scripts/example-screenshots.sh, for the README).
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+. "$here/../e2e/lib.sh"
+mode=${1:?usage: install_test.sh linux|windows BUILD_DIR}
+build=${2:?usage: install_test.sh linux|windows BUILD_DIR}
+build=$(cd "$build" && pwd) || e2e_fail "no build folder $2"
+jobs=${KIT_JOBS:-4}
+examples=(spinning_cube sprite_field frame_rate)
+work=$E2E_TMP/work
+mkdir -p "$work"
+
+# step NAME LOG COMMAND...: the command's output to LOG; on failure its end and NAME.
+step() {
+  local name=$1 log=$2
+  shift 2
+  "$@" >"$log" 2>&1 && return 0
+  tail -n 30 "$log" >&2
+  e2e_fail "$name failed (log above)"
+}
+
+# check_layout PREFIX: the files a program needs are there, and no internal header is.
+check_layout() {
+  local prefix=$1 file missing=() extra
+  for file in include/kit/kit.h include/kit/version.h lib/libkit.a lib/libkit_core.a \
+      lib/cmake/Kit/KitConfig.cmake lib/cmake/Kit/KitConfigVersion.cmake \
+      lib/cmake/Kit/KitTargets.cmake lib/pkgconfig/kit.pc; do
+    [ -f "$prefix/$file" ] || missing+=("$file")
+  done
+  [ ${#missing[@]} -eq 0 ] || e2e_fail "not installed in $prefix: ${missing[*]}"
+  ls "$prefix"/lib/kit/main.cpp.o* >/dev/null 2>&1 ||
+    e2e_fail "not installed in $prefix: the kit's process entry (lib/kit/main.cpp.o*)"
+  extra=$(cd "$prefix/include" && find . -type f ! -path ./kit/kit.h ! -path ./kit/version.h)
+  [ -z "$extra" ] || e2e_fail "headers installed that are the kit's own business: $extra"
+  # A path into this tree or its build would work here and nowhere else.
+  extra=$(grep -rlF -e "$root" -e "$build" "$prefix/lib/cmake" "$prefix/lib/pkgconfig")
+  [ -z "$extra" ] || e2e_fail "installed files name the source or build tree: $extra"
+}
+
+# build_examples NAME DIR CMAKE_OPTIONS...: examples/ copied to DIR/src and built in DIR/build.
+build_examples() {
+  local name=$1 dir=$2
+  shift 2
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  cp -r "$root/examples" "$dir/src"
+  if ! cmake -S "$dir/src" -B "$dir/build" -DCMAKE_BUILD_TYPE=Release "$@" \
+      >"$dir/configure.log" 2>&1; then
+    cat "$dir/configure.log" >&2
+    e2e_fail "$name: find_package(Kit) failed (the configure log above says what it missed)"
+  fi
+  if ! cmake --build "$dir/build" -j "$jobs" >"$dir/build.log" 2>&1; then
+    grep -E 'fatal error|No such file|undefined reference|cannot find' "$dir/build.log" |
+      head -n 20 >&2
+    tail -n 20 "$dir/build.log" >&2
+    e2e_fail "$name: the examples do not build against the installed kit (above: what was missing)"
+  fi
+}
+
+# drawn FILE: more than the backdrop: at least 1 % of the pixels differ from the commonest
+# colour (a blank window, a frame never shown, are all one colour).
+drawn() {
+  local total commonest
+  total=$("$E2E_CONVERT" "$1" -format '%[fx:w*h]' info:)
+  commonest=$("$E2E_CONVERT" "$1" -format %c histogram:info:- | sort -rn | head -n 1 |
+    awk -F: '{ print $1 + 0 }')
+  [ -n "$commonest" ] && [ $((total - commonest)) -ge $((total / 100)) ]
+}
+
+# The window as the screen shows it: the root's pixels where the window is, whatever draws it.
+shot=$E2E_TMP/window.png
+window_drawn() {
+  local x y w h
+  read -r x y w h <<<"$(e2e_client_geometry "$E2E_WID")"
+  [ "${w:-} ${h:-}" = "640 480" ] || return 1
+  "$E2E_IMPORT" -window root -crop "${w}x${h}+${x}+${y}" +repage "png:$shot" 2>/dev/null &&
+    drawn "$shot"
+}
+
+# run_example LABEL COMMAND...: start it, let it run a second, look, press Escape, status 0.
+run_example() {
+  local label=$1
+  shift
+  e2e_start "$@"
+  e2e_wait_until "$label: a visible window" e2e_find_program_window
+  sleep 1
+  e2e_wait_until "$label: a 640x480 window showing more than the backdrop" window_drawn
+  if [ -n "${KIT_EXAMPLE_SHOTS:-}" ] && [ -n "${shot_name:-}" ]; then
+    sleep 1
+    window_drawn || e2e_fail "$label: the window no longer shows more than the backdrop"
+    cp "$shot" "$KIT_EXAMPLE_SHOTS/$shot_name.png" || e2e_fail "cannot save $shot_name.png"
+  fi
+  e2e_key "$E2E_WID" Escape
+  e2e_wait_exit
+  [ "$E2E_STATUS" = 0 ] || e2e_fail "$label: exit status $E2E_STATUS after Escape, want 0"
+  if grep -q 'GL error' "$E2E_TMP/stderr"; then e2e_fail "$label: the kit reported GL errors"; fi
+  echo "$label: drew, ended by Escape with status 0"
+}
+
+# archive BUILD GLOB: makes the build's CPack archive and prints its path.
+archive() {
+  step "cpack ($1)" "$work/package.log" cmake --build "$1" --target package
+  local file
+  file=$(ls "$1"/$2 2>/dev/null | head -n 1)
+  [ -n "$file" ] || e2e_fail "the package target made no $2 in $1"
+  echo "$file"
+}
+
+linux() {
+  local prefix=$work/prefix file
+  step "cmake --install" "$work/install.log" cmake --install "$build" --prefix "$prefix"
+  check_layout "$prefix"
+
+  build_examples "installed prefix" "$work/examples" -DCMAKE_PREFIX_PATH="$prefix"
+  for example in "${examples[@]}"; do
+    shot_name=$example run_example "$example (installed)" "$work/examples/build/$example"
+  done
+
+  # pkg-config's way: one compiler line.
+  PKG_CONFIG_PATH=$prefix/lib/pkgconfig pkg-config --static --cflags --libs kit \
+    >"$work/pc-flags" 2>"$work/pc.log" || e2e_fail "pkg-config kit: $(cat "$work/pc.log")"
+  # shellcheck disable=SC2046
+  step "g++ with pkg-config --static kit" "$work/pc-build.log" \
+    g++ -std=c++17 -o "$work/pc_frame_rate" "$root/examples/frame_rate.cpp" $(cat "$work/pc-flags")
+  run_example "frame_rate (pkg-config)" "$work/pc_frame_rate"
+
+  # A dependency the package cannot find is named, with where Debian keeps it.
+  if PKG_CONFIG_LIBDIR=$work/nowhere PKG_CONFIG_PATH= cmake -S "$work/examples/src" \
+      -B "$work/no-deps" -DCMAKE_PREFIX_PATH="$prefix" >"$work/no-deps.log" 2>&1; then
+    e2e_fail "find_package(Kit) succeeded with pkg-config finding none of the kit's dependencies"
+  fi
+  grep -q 'the kit links sdl2, which pkg-config does not find (Debian: libsdl2-dev)' \
+    "$work/no-deps.log" || { cat "$work/no-deps.log" >&2;
+    e2e_fail "find_package(Kit) without SDL2 did not name what was missing"; }
+  echo "find_package(Kit) without SDL2: names sdl2 and libsdl2-dev"
+
+  # The archive, unpacked elsewhere.
+  file=$(archive "$build" 'display-test-*-linux-x86_64.tar.gz') || exit 1
+  mkdir -p "$work/tgz"
+  tar -xzf "$file" -C "$work/tgz" || e2e_fail "cannot unpack $file"
+  prefix=$(ls -d "$work"/tgz/*/ | head -n 1)
+  check_layout "$prefix"
+  build_examples "unpacked $(basename "$file")" "$work/examples-tgz" -DCMAKE_PREFIX_PATH="$prefix"
+  for example in "${examples[@]}"; do
+    run_example "$example (tar.gz)" "$work/examples-tgz/build/$example"
+  done
+}
+
+windows() {
+  local file prefix sysroot
+  file=$(archive "$build" 'display-test-*-windows-x86_64.zip') || exit 1
+  mkdir -p "$work/zip"
+  (cd "$work/zip" && cmake -E tar xf "$file") || e2e_fail "cannot unpack $file"
+  prefix=$(ls -d "$work"/zip/*/ | head -n 1)
+  check_layout "$prefix"
+  [ -f "$prefix/display-test.exe" ] || e2e_fail "the ZIP has no display-test.exe at its top"
+  sysroot=$(sed -n 's/^KIT_WINDOWS_SYSROOT:PATH=//p' "$build/CMakeCache.txt")
+  [ -d "$sysroot" ] || e2e_fail "$build names no Windows sysroot (scripts/build-windows.sh)"
+  # The toolchain file searches packages in its sysroot only; Kit_DIR names the kit's.
+  build_examples "unpacked $(basename "$file")" "$work/examples-zip" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DKIT_WINDOWS_SYSROOT="$sysroot" \
+    -DKit_DIR="$prefix/lib/cmake/Kit"
+
+  # The kit's entry brings the manifest (DPI awareness) as a resource no symbol refers to.
+  for example in "${examples[@]}"; do
+    x86_64-w64-mingw32-objdump -h "$work/examples-zip/build/$example.exe" | grep -q '\.rsrc' ||
+      e2e_fail "$example.exe has no resources: the kit's manifest (lib/kit/*.res) was not linked"
+  done
+
+  . "$root/scripts/wine-env.sh"
+  wine_env_start "$work/wine" || e2e_fail "no Wine prefix"
+  trap 'wine_env_stop; _e2e_cleanup' EXIT
+  for example in "${examples[@]}"; do
+    run_example "$example.exe (ZIP, Wine)" "$KIT_WINE" "$work/examples-zip/build/$example.exe"
+  done
+}
+
+case $mode in
+  linux) linux ;;
+  windows) windows ;;
+  *) e2e_fail "unknown mode $mode (linux or windows)" ;;
+esac
+echo PASS

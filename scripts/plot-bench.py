@@ -188,8 +188,10 @@ def Cadence(bench, series, folder, footer):
             ax.annotate(str(counts[k]), (bar.get_x() + bar.get_width() / 2, bar.get_height()),
                         ha="center", va="bottom", fontsize=7)
         ax.set_yscale("log")
-        ax.set_ylim(top=max(counts.values()) * 4)
-        ax.set_title(name, fontsize=8.5)
+        ax.set_ylim(0.5, max(counts.values()) * 4)  # a single frame's bar still shows
+        parts = name.split("-")
+        ax.set_title(f"{bench} {parts[-1]}: retraces per frame ({len(run['retraces'])} frames)",
+                     fontsize=8.5)
         ax.set_xlabel("retraces a frame stayed on screen", fontsize=7.5)
         ax.set_ylabel("frames", fontsize=7.5)
         ax.tick_params(labelsize=7)

@@ -6,9 +6,9 @@
 # tests/support/retrace_shim.c's ("called real_returned returned retrace_number retrace_ns
 # interval": shown at its retrace, and on screen for the retraces until the next frame's).
 # skip and window (seconds) pick the frames the reports measure: those shown from `skip` after
-# the first frame to `window` after that, as swap_report.awk and retrace_report.awk count them:
-# the frame that opens the window is time 0 and has no row, each row's interval is from the
-# frame before it.
+# the first frame to `window` after that, as swap_report.awk counts them (retrace_report.awk
+# opens its window on the swap calls, so its edges may be a frame off): the frame that opens
+# the window is time 0 and has no row, each row's interval is from the frame before it.
 BEGIN { if (skip == "") skip = 0; if (window == "") window = 1e9 }
 NF == 2 { n++; at[n] = $2 + 0; number[n] = "" }
 NF >= 6 && $4 >= 0 { n++; at[n] = $5 + 0; number[n] = $4 + 0 }

@@ -26,6 +26,7 @@ import os
 import re
 import statistics
 import sys
+import textwrap
 
 import matplotlib
 
@@ -34,7 +35,7 @@ import matplotlib.pyplot as plt  # noqa: E402
 
 Header = ["index", "time_ms", "interval_ms", "retraces"]
 DefaultTargetMs = 1000.0 / 60.0
-Dpi = 72  # keeps a picture of a few thousand points under 100 KB
+Dpi = 66  # keeps a picture of a few thousand points under 100 KB
 ObjectsPerLoad = 416 + 64
 RoundPattern = re.compile(r"^(?P<series>.+)-r(?P<round>\d+)$")
 ScalePattern = re.compile(r"^throughput-(?P<renderer>.+)-(?P<load>\d+)x$")
@@ -88,7 +89,12 @@ def ReadTargets(folder):
 
 
 def Footer(fig, text):
-    fig.text(0.005, 0.003, text, fontsize=6.5, color="0.35", ha="left", va="bottom", wrap=True)
+    """Puts `text` under the charts, wrapped to the figure's width; returns its height as a
+    fraction of the figure's."""
+    width, height = fig.get_size_inches()
+    lines = [w for line in text.splitlines() for w in textwrap.wrap(line, int(width * 19))]
+    fig.text(0.005, 0.004, "\n".join(lines), fontsize=6.5, color="0.35", ha="left", va="bottom")
+    return (0.12 * len(lines) + 0.08) / height
 
 
 def Grid(count, row_height):
@@ -102,9 +108,8 @@ def Grid(count, row_height):
 
 
 def Save(fig, folder, name, footer):
-    fig.tight_layout(rect=(0, 0.05 if footer else 0, 1, 1))
-    if footer:
-        Footer(fig, footer)
+    bottom = Footer(fig, footer) if footer else 0
+    fig.tight_layout(rect=(0, bottom, 1, 1))
     path = os.path.join(folder, name)
     fig.savefig(path, dpi=Dpi)
     plt.close(fig)

@@ -251,6 +251,9 @@ def main(argv):
     parser.add_argument("--command", default="", help="the command that made the run")
     args = parser.parse_args(argv)
     folder = args.run_dir
+    if not os.path.isdir(folder):
+        print(f"plot-bench: no folder {folder}", file=sys.stderr)
+        return 1
     out = args.out or os.path.join(folder, "plots")
     os.makedirs(out, exist_ok=True)
     targets = ReadTargets(folder)

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Runs every benchmark of bench/ and prints one table of the figures against their targets:
 # the kit calls of one frame (time, allocations), the kit against the raw-OpenGL floor at
-# 1×, 4× and 10× load (median frame time, ratio; beside it the floor's fastest variant,
-# floor-best: see bench/floor/floor_renderer.h), the step latency of the motion workers,
-# and the display test's pacing, CPU use and exit times (scripts/pacing.sh).
+# 1×, 10× and 100× load (median frame time, ratio with its spread, peak resident memory,
+# the kit's allocations per frame; beside it the floor's fastest variant, floor-best: see
+# bench/floor/floor_renderer.h), the step latency of the motion workers, the display test's
+# pacing, CPU use and exit times (scripts/pacing.sh) and its emulated retraces
+# (scripts/retrace-bench.sh). Every timed frame goes to a CSV in one run folder
+# (build/bench-runs/TIME, printed), and scripts/plot-bench.py draws the run into docs/bench/.
 #
 # Usage: scripts/bench.sh
+#   BENCH_SHORT=1  a run of about four minutes for trying things out (2 rounds, 200 frames,
+#                  1 pacing run, 10 s per retrace rate); its pictures stay in the run folder
 #   KIT_BUILD_DIR  build folder (default build)
 #   BENCH_ROUNDS   throughput rounds (default 5): each round runs every load once on each
 #                  renderer (floor, floor-best, kit), back to back (which goes first turns
@@ -20,22 +25,36 @@ cd "$(dirname "$0")/.."
 build=${KIT_BUILD_DIR:-build}
 
 if [ "${1:-}" != "--inside" ]; then
-  bash scripts/install-deps.sh
+  bash scripts/install-deps.sh --bench
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j 8 --target display-test floor throughput kit_calls step_latency \
+  cmake --build "$build" -j 4 --target display-test floor throughput kit_calls step_latency \
     swap_shim >/dev/null
-  cmake --build "$build" -j 8 --target retrace_shim >/dev/null  # scripts/retrace-bench.sh
+  cmake --build "$build" -j 4 --target retrace_shim >/dev/null  # scripts/retrace-bench.sh
+  BENCH_RUN_DIR=$(realpath -m "$build/bench-runs/$(date -u +%Y%m%dT%H%M%SZ)")
+  export BENCH_RUN_DIR
   exec tests/support/with-xvfb.sh --wm bash scripts/bench.sh --inside
 fi
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
-rounds=${BENCH_ROUNDS:-5}
-frames1=${BENCH_FRAMES:-600}
-loads=(1 4 10)
+short=${BENCH_SHORT:-0}
+if [ "$short" = 1 ]; then
+  rounds=${BENCH_ROUNDS:-2}; frames1=${BENCH_FRAMES:-200}; pacing_runs=${BENCH_PACING_RUNS:-1}
+  export RETRACE_BENCH_SECONDS=${RETRACE_BENCH_SECONDS:-10}
+else
+  rounds=${BENCH_ROUNDS:-5}; frames1=${BENCH_FRAMES:-600}; pacing_runs=${BENCH_PACING_RUNS:-3}
+fi
+loads=(1 10 100)
+# kit ÷ floor targets by load: 0.80 at 1×, 0.85 above
+ratio_target() { [ "$1" = 1 ] && echo 0.80 || echo 0.85; }
+run_dir=${BENCH_RUN_DIR:?scripts/bench.sh --inside needs BENCH_RUN_DIR}
+mkdir -p "$run_dir"
+machine="$(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n1), OpenGL on llvmpipe (LP_NUM_THREADS=${LP_NUM_THREADS:-unset: one per core})"
+echo "$machine; load average at the start $load_before" >"$run_dir/machine.txt"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 note() { echo "bench: $*" >&2; }
+note "run folder $run_dir"
 
 # ---- kit calls and step latency (Google Benchmark, CSV) ----
 note "kit calls"
@@ -65,8 +84,10 @@ for round in $(seq 1 "$rounds"); do
         floor-best) run=("$build/bench/floor/floor" --variant best) ;;
         kit) run=("$build/bench/throughput/throughput") ;;
       esac
-      "${run[@]}" --load "$load" --frames "$frames" --warmup 30 | grep '^renderer=' |
-        sed "s/^/round=$round /" >>"$tmp/runs.txt" || note "$renderer at ${load}x failed"
+      loadavg=$(cut -d' ' -f1 /proc/loadavg)
+      "${run[@]}" --load "$load" --frames "$frames" --warmup 30 \
+        --csv "$run_dir/throughput-$renderer-${load}x-r$round.csv" | grep '^renderer=' |
+        sed "s/^/round=$round loadavg=$loadavg /" >>"$tmp/runs.txt" || note "$renderer at ${load}x failed"
     done
   done
 done
@@ -77,21 +98,38 @@ value() {
     f["renderer"] == r && f["load"] == l { print f["median_ms"], f[key] }' "$tmp/runs.txt" |
     sort -n | awk '{ v[NR] = $2 } END { if (NR) print v[int((NR + 1) / 2)]; else print "-" }'
 }
-# ratio LOAD [OVER [UNDER]]: the median over the rounds of OVER ÷ UNDER median frame time
-# (kit ÷ floor unless named).
-ratio() {
+# ratios LOAD [OVER [UNDER]]: each round's OVER ÷ UNDER median frame time (kit ÷ floor
+# unless named), sorted.
+ratios() {
   awk -v l="$1" -v over="${2:-kit}" -v under="${3:-floor}" '
     { delete f; for (i = 1; i <= NF; i++) { split($i, kv, "="); f[kv[1]] = kv[2] } }
     f["load"] == l { m[f["round"] " " f["renderer"]] = f["median_ms"]; rounds[f["round"]] = 1 }
     END { for (r in rounds) if (m[r " " under] > 0 && m[r " " over] != "") print m[r " " over] / m[r " " under] }' \
-    "$tmp/runs.txt" | sort -g | awk '{ v[NR] = $1 } END { if (NR) printf "%.3f\n", v[int((NR + 1) / 2)]; else print "-" }'
+    "$tmp/runs.txt" | sort -g
 }
+# ratio LOAD [OVER [UNDER]]: the median of the rounds' ratios.
+ratio() { ratios "$@" | awk '{ v[NR] = $1 } END { if (NR) printf "%.3f\n", v[int((NR + 1) / 2)]; else print "-" }'; }
+# spread LOAD [OVER [UNDER]]: the lowest and highest of the rounds' ratios.
+spread() { ratios "$@" | awk 'NR == 1 { lo = $1 } { hi = $1 } END { if (NR) printf "%.3f–%.3f\n", lo, hi; else print "-" }'; }
+# The kit's files are drawn against their target (the floor's median of the same round times
+# the target ratio), the floor's against none.
+awk -v t1="$(ratio_target 1)" -v t="$(ratio_target 10)" '
+  { delete f; for (i = 1; i <= NF; i++) { split($i, kv, "="); f[kv[1]] = kv[2] }
+    file = "throughput-" f["renderer"] "-" f["load"] "x-r" f["round"] ".csv"
+    if (f["renderer"] == "floor") floor[f["round"] " " f["load"]] = f["median_ms"]
+    renderer[file] = f["renderer"]; key[file] = f["round"] " " f["load"]; load[file] = f["load"] }
+  END { print "file,target_ms"
+    for (file in renderer) {
+      under = floor[key[file]]
+      if (renderer[file] == "kit" && under != "") printf "%s,%.3f\n", file, under * (load[file] == 1 ? t1 : t)
+      else print file ","
+    } }' "$tmp/runs.txt" >"$run_dir/targets.csv"
+cp "$tmp/runs.txt" "$run_dir/throughput-runs.txt"
 
 # ---- pacing ----
-pacing_runs=${BENCH_PACING_RUNS:-3}
 for run in $(seq 1 "$pacing_runs"); do
   note "pacing run $run of $pacing_runs (about 45 s)"
-  bash scripts/pacing.sh --inside --summary "$tmp/pacing.$run.env" >"$tmp/pacing.txt"
+  bash scripts/pacing.sh --inside --summary "$tmp/pacing.$run.env" --round "$run" >"$tmp/pacing.txt"
 done
 # Each figure's median over the runs ("hung" sorts above every number).
 for key in $(sed 's/=.*//' "$tmp/pacing.1.env"); do
@@ -120,10 +158,11 @@ present_allocs=$(csv_field "$tmp/kit_calls.csv" BM_PresentFrame allocs_per_frame
 sprite_p99=$(csv_field "$tmp/step.csv" BM_SpriteStepLatency p99_us)
 cube_p99=$(csv_field "$tmp/step.csv" BM_CubeStepLatency p99_us)
 
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+echo "$machine; load average at the start $load_before, at the end $load_after" >"$run_dir/machine.txt"
+{
 echo
-echo "Machine: $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n1);" \
-  "OpenGL on llvmpipe (LP_NUM_THREADS=${LP_NUM_THREADS:-unset: one per core});" \
-  "load average $load_before at the start, $(cut -d' ' -f1-3 /proc/loadavg) at the end"
+echo "Machine: $machine; load average $load_before at the start, $load_after at the end"
 echo
 echo "| figure | measured | target | met |"
 echo "|---|---|---|---|"
@@ -135,9 +174,16 @@ printf "| operator new per frame: hand-over / frame-rate print / whole frame wit
     'BEGIN { print a + b + c }')" 0 le)"
 for load in "${loads[@]}"; do
   k=$(value kit "$load" median_ms); f=$(value floor "$load" median_ms)
-  r=$(ratio "$load")
-  printf "| median frame time at %s×, kit / floor (uncapped; medians of %s rounds; ratio of paired runs) | %s / %s ms, ratio %s | ≤ 1.10 | %s |\n" \
-    "$load" "$rounds" "$k" "$f" "$r" "$(verdict "$r" 1.10 le)"
+  r=$(ratio "$load"); t=$(ratio_target "$load")
+  printf "| kit ÷ floor at %s× (%s cubes, %s sprites), uncapped: median frame time %s / %s ms (medians of %s paired rounds; spread of the rounds' ratios %s) | %s | ≤ %s | %s |\n" \
+    "$load" "$((416 * load))" "$((64 * load))" "$k" "$f" "$rounds" "$(spread "$load")" "$r" \
+    "$t" "$(verdict "$r" "$t" le)"
+done
+for load in "${loads[@]}"; do
+  a=$(value kit "$load" allocs_per_frame)
+  printf "| at %s×: peak resident memory kit / floor (VmHWM); kit operator new per timed frame | %s / %s MB; %s | —; 0 | %s |\n" \
+    "$load" "$(value kit "$load" peak_rss_mb)" "$(value floor "$load" peak_rss_mb)" "$a" \
+    "$(verdict "$a" 0 le)"
 done
 for load in "${loads[@]}"; do
   b=$(value floor-best "$load" median_ms)
@@ -164,17 +210,28 @@ printf "| Escape / close box to process exit (with xdotool's start) | %s / %s ms
   "$pacing_escape_ms" "$pacing_close_ms"
 cat "$tmp/retrace.rows"
 echo
-echo "| load | renderer | avg fps | median ms | p99 ms | p99.9 ms | 1 % low fps | 0.1 % low fps | main thread CPU ms/frame |"
-echo "|---|---|---|---|---|---|---|---|---|"
+echo "| load | renderer | avg fps | median ms | p99 ms | p99.9 ms | 1 % low fps | 0.1 % low fps | main thread CPU ms/frame | peak RSS MB | load average |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|"
 for load in "${loads[@]}"; do
   for renderer in floor floor-best kit; do
-    printf "| %s× | %s | %s | %s | %s | %s | %s | %s | %s |\n" "$load" "$renderer" \
+    printf "| %s× | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n" "$load" "$renderer" \
       "$(value $renderer "$load" fps)" "$(value $renderer "$load" median_ms)" \
       "$(value $renderer "$load" p99_ms)" "$(value $renderer "$load" p999_ms)" \
       "$(value $renderer "$load" low1_fps)" "$(value $renderer "$load" low01_fps)" \
-      "$(value $renderer "$load" main_cpu_ms)"
+      "$(value $renderer "$load" main_cpu_ms)" "$(value $renderer "$load" peak_rss_mb)" \
+      "$(value $renderer "$load" loadavg)"
   done
 done
 echo
 cat "$tmp/pacing.txt"
 awk '/^\| figure /{ exit } { print }' "$tmp/retrace.txt"  # the per-rate table of retrace-bench.sh
+} | tee "$run_dir/table.md"
+
+# ---- the pictures ----
+plots=$run_dir/plots
+[ "$short" = 1 ] || plots=docs/bench
+command="bash scripts/bench.sh"
+[ "$short" = 1 ] && command="BENCH_SHORT=1 $command"
+/usr/bin/python3 scripts/plot-bench.py "$run_dir" --out "$plots" --command "$command" >&2
+echo
+echo "frames, table and pictures: $run_dir${plots:+ (pictures in $plots)}"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing need.
 # Skips what is already there, so a second run costs a few dpkg queries.
+#   --bench  also what scripts/bench.sh needs beyond the tests: matplotlib for its pictures
+#            (scripts/plot-bench.py) and perf for profiling the throughput run
 set -euo pipefail
 
 packages=(
@@ -15,6 +17,7 @@ packages=(
   # the kit's reference (scripts/reference.sh)
   doxygen
 )
+[ "${1:-}" = --bench ] && packages+=(python3-matplotlib linux-perf)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,7 +5,10 @@
 # 16/17 ms slot, the drift, the process's CPU use shown and minimised, the same for the
 # floor renderer paced at 60, and the time from Escape and from the close box to exit.
 #
-# Usage: scripts/pacing.sh [--summary FILE] [--program PATH]
+# Usage: scripts/pacing.sh [--summary FILE] [--program PATH] [--round N]
+#   Every shown frame of the measured 10 s goes to pacing-display-test-60fps.csv and
+#   pacing-floor-60fps.csv (frames_csv.awk's format; -rN added with --round N) in the run
+#   folder BENCH_RUN_DIR (default build/bench-runs/TIME), which it prints.
 #   KIT_BUILD_DIR picks the build folder (default build). --summary also writes the figures
 #   as shell assignments (scripts/bench.sh reads them). --program measures another build of
 #   the display test (a before/after comparison). Inside a display already, pass --inside to
@@ -17,12 +20,14 @@ build=${KIT_BUILD_DIR:-build}
 inside=0
 summary=""
 program=""
+round=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --inside) inside=1 ;;
     --summary) summary=$2; shift ;;
     --program) program=$(realpath "$2"); shift ;;
-    *) echo "usage: scripts/pacing.sh [--summary FILE] [--program PATH] [--inside]" >&2; exit 2 ;;
+    --round) round=-r$2; shift ;;
+    *) echo "usage: scripts/pacing.sh [--summary FILE] [--program PATH] [--round N] [--inside]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -34,6 +39,7 @@ if [ "$inside" = 0 ]; then
   args=(--inside)
   [ -n "$summary" ] && args+=(--summary "$(realpath -m "$summary")")
   [ -n "$program" ] && args+=(--program "$program")
+  [ -n "$round" ] && args+=(--round "${round#-r}")
   exec tests/support/with-xvfb.sh --wm bash scripts/pacing.sh "${args[@]}"
 fi
 
@@ -41,6 +47,8 @@ shim=$(realpath "$build/bench/pacing/swap_shim.so")
 [ -n "$program" ] || program=$(realpath "$build/demo/display-test")
 floor=$(realpath "$build/bench/floor/floor")
 report=bench/pacing/swap_report.awk
+run_dir=$(realpath -m "${BENCH_RUN_DIR:-$build/bench-runs/$(date -u +%Y%m%dT%H%M%SZ)}")
+mkdir -p "$run_dir"
 tmp=$(mktemp -d)
 pids=()
 cleanup() {
@@ -90,6 +98,8 @@ sleep "$Warmup"
 kit_cpu=$(cpu_percent "$kit" "$Window")
 awk -v skip="$Warmup" -v window="$Window" -f "$report" "$tmp/kit.swaps" >"$tmp/kit.report"
 awk -v skip="$Warmup" -v window="$Window" -v column=1 -f "$report" "$tmp/kit.swaps" >"$tmp/kit.release"
+awk -v skip="$Warmup" -v window="$Window" -f bench/support/frames_csv.awk "$tmp/kit.swaps" \
+  >"$run_dir/pacing-display-test-60fps$round.csv"
 
 xdotool windowminimize --sync "$wid"
 sleep 1
@@ -121,6 +131,8 @@ sleep "$Warmup"
 floor_cpu=$(cpu_percent "$fl" "$Window")
 wait "$fl" || true
 awk -v skip="$Warmup" -v window="$Window" -f "$report" "$tmp/floor.swaps" >"$tmp/floor.report"
+awk -v skip="$Warmup" -v window="$Window" -f bench/support/frames_csv.awk "$tmp/floor.swaps" \
+  >"$run_dir/pacing-floor-60fps$round.csv"
 
 cpu_ratio=$(awk -v k="$kit_cpu" -v f="$floor_cpu" 'BEGIN { printf "%.2f", (f > 0 ? k / f : 0) }')
 
@@ -138,6 +150,7 @@ echo "  close box to exit:   ${close_ms} ms"
 echo "floor renderer paced at 60"
 echo "  frames shown:        $(field frames "$tmp/floor.report") (p99 slot distance $(field p99_slot_ms "$tmp/floor.report") ms, drift $(field drift_ms "$tmp/floor.report") ms)"
 echo "  CPU:                 ${floor_cpu} % of a core (kit/floor ${cpu_ratio})"
+echo "frames: $run_dir/pacing-*-60fps$round.csv"
 
 if [ -n "$summary" ]; then
   {

@@ -13,6 +13,9 @@
 #   RETRACE_BENCH_RATES     the rates (default "59.94 60.000 60.05 75 119.88 120 144")
 #   RETRACE_BENCH_SWAP      the shim's swap: block (default), queue or noblock
 #   RETRACE_BENCH_LOGS      a folder to keep each rate's swap log in (RATE.log)
+#   BENCH_RUN_DIR           the run folder (default build/bench-runs/TIME; printed) that gets
+#                           each rate's measured frames, retrace-display-test-RATEhz.csv
+#                           (bench/support/frames_csv.awk's format, retraces per frame given)
 #   --rows also writes the table's rows (scripts/bench.sh adds them to its table). --inside
 #   skips the build and the private Xvfb (inside a display already).
 set -euo pipefail
@@ -42,6 +45,8 @@ fi
 shim=$(realpath "$build/tests/support/retrace_shim.so")
 program=$(realpath "$build/demo/display-test")
 report=bench/retrace/retrace_report.awk
+run_dir=$(realpath -m "${BENCH_RUN_DIR:-$build/bench-runs/$(date -u +%Y%m%dT%H%M%SZ)}")
+mkdir -p "$run_dir"
 seconds=${RETRACE_BENCH_SECONDS:-60}
 skip=${RETRACE_BENCH_SKIP:-3}
 rates=${RETRACE_BENCH_RATES:-59.94 60.000 60.05 75 119.88 120 144}
@@ -70,6 +75,8 @@ for rate in $rates; do
   pid=""
   awk -v hz="$rate" -v cap=60 -v skip="$skip" -v window="$seconds" -f "$report" "$tmp/$rate.log" \
     >"$tmp/$rate.report"
+  awk -v skip="$skip" -v window="$seconds" -f bench/support/frames_csv.awk "$tmp/$rate.log" \
+    >"$run_dir/retrace-display-test-${rate}hz.csv"
   if [ -n "${RETRACE_BENCH_LOGS:-}" ]; then
     mkdir -p "$RETRACE_BENCH_LOGS" && cp "$tmp/$rate.log" "$RETRACE_BENCH_LOGS/"
   fi
@@ -125,4 +132,6 @@ echo "| figure | measured | target | met |"
 echo "|---|---|---|---|"
 cat "$tmp/rows"
 [ -n "$rows" ] && cp "$tmp/rows" "$rows"
+echo
+echo "frames: $run_dir/retrace-display-test-*hz.csv"
 exit 0

@@ -2,7 +2,7 @@
 // frames and prints the same frame-time line as the kit's throughput program.
 //
 //   floor [--load K] [--frames N] [--warmup W] [--pace FPS] [--snapshot FILE.ppm]
-//         [--variant plain|best]
+//         [--variant plain|best] [--csv FILE]
 //
 // --variant best draws the way floor_renderer.h's Variant says; its lines name the renderer
 // "floor-best".
@@ -109,9 +109,7 @@ int main(int argc, char** argv) {
     if (frame >= options.warmup) frameNs.push_back(now - last);
     last = now;
   }
-  bench::FrameStats stats = bench::Summarise(frameNs);
-  if (!frameNs.empty())
-    stats.mainCpuMs = static_cast<double>(bench::ThreadCpuNs() - cpuStart) / 1e6 / frameNs.size();
+  const bench::FrameStats stats = bench::FinishRun(frameNs, cpuStart, options, "floor");
 
   // The snapshot is the frame that would be shown next: its cubes, then its sprites.
   if (!options.snapshot.empty()) renderer.DrawSprites(scene);

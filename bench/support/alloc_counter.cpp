@@ -42,6 +42,8 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
 namespace bench {
 std::uint64_t AllocationCount() { return allocations.load(std::memory_order_relaxed); }
 
+bool CountsAllocations() { return true; }
+
 void TraceAllocations(bool on) {
   if (on && std::getenv("BENCH_ALLOC_BACKTRACE") == nullptr) return;
   if (on) {

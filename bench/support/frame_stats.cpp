@@ -53,13 +53,55 @@ std::int64_t ThreadCpuNs() {
   return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+double PeakResidentMb() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return 0;
+  char line[128];
+  long kb = 0;
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+  }
+  std::fclose(f);
+  return static_cast<double>(kb) / 1024.0;
+}
+
+bool WriteFrameCsv(const std::string& path, const std::vector<std::int64_t>& frameNs) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (f == nullptr) return false;
+  std::fprintf(f, "index,time_ms,interval_ms,retraces\n");
+  std::int64_t at = 0;
+  for (std::size_t i = 0; i < frameNs.size(); ++i) {
+    at += frameNs[i];
+    std::fprintf(f, "%d,%.4f,%.4f,\n", static_cast<int>(i), static_cast<double>(at) / 1e6,
+                 static_cast<double>(frameNs[i]) / 1e6);
+  }
+  return std::fclose(f) == 0;
+}
+
+FrameStats FinishRun(const std::vector<std::int64_t>& frameNs, std::int64_t cpuStartNs,
+                      const RunOptions& options, const char* program) {
+  FrameStats stats = Summarise(frameNs);
+  if (!frameNs.empty()) {
+    stats.mainCpuMs =
+        static_cast<double>(ThreadCpuNs() - cpuStartNs) / 1e6 / static_cast<double>(frameNs.size());
+  }
+  stats.peakRssMb = PeakResidentMb();
+  if (!options.csv.empty() && !WriteFrameCsv(options.csv, frameNs)) {
+    std::fprintf(stderr, "%s: could not write %s\n", program, options.csv.c_str());
+  }
+  return stats;
+}
+
 std::string FormatStats(const std::string& renderer, int load, const FrameStats& s) {
-  char line[256];
+  char allocs[32] = "-";
+  if (s.allocsPerFrame >= 0) std::snprintf(allocs, sizeof allocs, "%.3f", s.allocsPerFrame);
+  char line[320];
   std::snprintf(line, sizeof line,
                 "renderer=%s load=%d frames=%d fps=%.1f median_ms=%.3f p99_ms=%.3f "
-                "p999_ms=%.3f low1_fps=%.1f low01_fps=%.1f main_cpu_ms=%.3f",
+                "p999_ms=%.3f low1_fps=%.1f low01_fps=%.1f main_cpu_ms=%.3f peak_rss_mb=%.1f "
+                "allocs_per_frame=%s",
                 renderer.c_str(), load, s.frames, s.averageFps, s.medianMs, s.p99Ms, s.p999Ms,
-                s.low1Fps, s.low01Fps, s.mainCpuMs);
+                s.low1Fps, s.low01Fps, s.mainCpuMs, s.peakRssMb, allocs);
   return line;
 }
 
@@ -68,7 +110,7 @@ namespace {
 [[noreturn]] void Usage(const char* program) {
   std::fprintf(stderr,
                "usage: %s [--load K] [--frames N] [--warmup W] [--pace FPS] "
-               "[--snapshot FILE.ppm] [--variant NAME]\n",
+               "[--snapshot FILE.ppm] [--variant NAME] [--csv FILE]\n",
                program);
   std::exit(2);
 }
@@ -100,6 +142,8 @@ RunOptions ParseOptions(int argc, char** argv, const char* program) {
       o.snapshot = value;
     } else if (std::strcmp(arg, "--variant") == 0) {
       o.variant = value;
+    } else if (std::strcmp(arg, "--csv") == 0) {
+      o.csv = value;
     } else {
       Usage(program);
     }

@@ -2,15 +2,19 @@
 // and prints the same frame-time line as the floor renderer.
 //
 //   throughput [--load K] [--frames N] [--warmup W] [--pace FPS] [--snapshot FILE.ppm]
+//              [--csv FILE]
 //
 // Each frame makes the frame loop's calls (frame rate, print, hand-over of every sprite and
 // cube) and one motion step, then PresentFrame. The hand-over happens on every frame, also
 // where the program would skip every other one below 45 fps: the kit's full load is what is
-// measured. The program's 1 ms sleep is left out, as it is from the floor.
+// measured. The program's 1 ms sleep is left out, as it is from the floor. Its line also gives
+// the kit's operator-new calls per timed frame (where the counting operator new is linked)
+// and the peak resident memory.
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
+#include "bench/support/alloc_counter.h"
 #include "bench/support/frame_stats.h"
 #include "bench/support/kit_scene.h"
 #include "platform/internal.h"
@@ -40,19 +44,27 @@ int main(int argc, char** argv) {
   const int total = options.warmup + options.frames;
   std::int64_t last = NowNs();
   std::int64_t cpuStart = bench::ThreadCpuNs();  // from the end of the warm-up on
+  std::uint64_t allocStart = bench::AllocationCount();
   for (int frame = 0; frame < total && KeepRunning(); ++frame) {
     bench::PrintFrameRate();
     bench::HandOver(scene);
     bench::StepScene(scene);
     PresentFrame();
     const std::int64_t now = NowNs();
-    if (frame + 1 == options.warmup) cpuStart = bench::ThreadCpuNs();
+    if (frame + 1 == options.warmup) {
+      cpuStart = bench::ThreadCpuNs();
+      allocStart = bench::AllocationCount();
+      bench::TraceAllocations(true);  // BENCH_ALLOC_BACKTRACE=1: where a timed frame allocates
+    }
     if (frame >= options.warmup) frameNs.push_back(now - last);
     last = now;
   }
-  bench::FrameStats stats = bench::Summarise(frameNs);
-  if (!frameNs.empty())
-    stats.mainCpuMs = static_cast<double>(bench::ThreadCpuNs() - cpuStart) / 1e6 / frameNs.size();
+  bench::TraceAllocations(false);
+  const std::uint64_t allocations = bench::AllocationCount() - allocStart;
+  bench::FrameStats stats = bench::FinishRun(frameNs, cpuStart, options, "throughput");
+  if (bench::CountsAllocations() && !frameNs.empty()) {
+    stats.allocsPerFrame = static_cast<double>(allocations) / static_cast<double>(frameNs.size());
+  }
 
   // The snapshot is the frame being built, with its sprites drawn as PresentFrame would draw
   // them (the frame-rate text differs from run to run, so it is left out).

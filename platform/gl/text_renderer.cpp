@@ -22,7 +22,7 @@ namespace kit::backend {
 namespace {
 
 // The quad's tint is the foreground colour.
-constexpr const char* FragmentShader = R"(#version 330 core
+constexpr const char* FragmentShader = R"(
 uniform sampler2D atlas;
 uniform vec4 background;
 uniform bool opaque;

@@ -29,11 +29,13 @@ ServeScript = os.path.join(Root, "scripts", "serve-web.py")
 Chromium = "/usr/bin/chromium"
 ChromeDriver = "/usr/bin/chromedriver"
 
-# Console lines Chromium writes under headless on a machine without a session bus or GPU;
-# they say nothing about the page.
+# Console lines Chromium writes under headless on a machine without a session bus or GPU, and
+# the performance notes of its GL layer (a screenshot reads the canvas back: "GPU stall due to
+# ReadPixels"); they say nothing about the page. The browser asks for a favicon by itself.
 HarmlessConsole = re.compile(
     r"D-?Bus|dbus|org\.freedesktop|GPU (process|info)|gpu_init|Fontconfig|favicon\.ico"
-    r"|Automatic fallback to software WebGL has been deprecated", re.IGNORECASE)
+    r"|Automatic fallback to software WebGL has been deprecated"
+    r"|GL Driver Message \([^)]*, Performance,", re.IGNORECASE)
 
 
 class Failure(Exception):

@@ -4,11 +4,14 @@
   1. served with the isolation headers: the title is the caption, the canvas is 1024x768, the
      canvas shows the scene, the text box's reading (read from the picture, and agreeing with
      window.kitFps) is 59 or 60 after a few seconds, Escape ends it with status 0 and the page
-     says so, and the console holds no errors;
-  2. served without them: the page shows the SharedArrayBuffer line, and the console has it
-     exactly once.
+     says so, and the console holds no errors; with --failure-lines also the page's own
+     switches for no WebGL2 and a failed shader compile (?fault=webgl2, ?fault=shader): each
+     shows its line;
+  2. served without them: the page shows the SharedArrayBuffer line.
+A failure line is on the page (#status) and in the console exactly once, with no other error.
 
-Usage: web_checks.py BUNDLE_DIR [--guard SECONDS] [--only isolated|plain]
+Usage: web_checks.py BUNDLE_DIR [--guard S] [--reading-guard S] [--only isolated|plain]
+                     [--failure-lines]
 Exit status 0 when every check passed; 1 with a FAIL line otherwise.
 """
 
@@ -36,6 +39,9 @@ ColourTolerance = 2
 # sampling may still move a few edge pixels between readings.
 CellMismatch = 0.04
 NotIsolatedWords = ("cross-origin isolated", "SharedArrayBuffer")
+# Console lines at any level that are a GL fault: the browser's WebGL warnings and the kit's
+# own notes (its standard error goes to console.warn), as the native tests grep "GL error".
+GlComplaints = ("WebGL", "GL_INVALID", "GL error")
 
 
 def Near(a, b, tolerance=ColourTolerance):
@@ -232,7 +238,7 @@ def ConsoleErrors(entries):
     for level, message in entries:
         if browser.HarmlessConsole.search(message):
             continue
-        if level == "SEVERE" or "WebGL" in message or "GL_INVALID" in message:
+        if level == "SEVERE" or any(word in message for word in GlComplaints):
             bad.append("%s %s" % (level, message))
     return bad
 
@@ -292,13 +298,14 @@ def CheckIsolated(session, reading_guard, query="", scene_guard=20):
     print("no console errors")
 
 
-def CheckNotIsolated(session, query=""):
+def CheckFailureLine(session, words, query=""):
+    """A page that cannot run: state 'failed', a line naming `words` on the page (#status) and
+    in the console exactly once, and no other console errors."""
     session.Open(query)
     status = session.WaitForState("failed")
     message = status.get("message") or ""
-    if not all(word in message for word in NotIsolatedWords):
-        raise Failure("the failure line does not name SharedArrayBuffer and cross-origin "
-                      "isolation: %r" % message)
+    if not all(word.lower() in message.lower() for word in words):
+        raise Failure("the failure line does not name %s: %r" % (" and ".join(words), message))
     line = session.Js("document.getElementById('status').textContent").strip()
     if line != message:
         raise Failure("#status says %r, not the line %r" % (line, message))
@@ -309,7 +316,11 @@ def CheckNotIsolated(session, query=""):
     others = [e for e in ConsoleErrors(entries) if message not in e]
     if others:
         raise Failure("other console errors:\n  " + "\n  ".join(others))
-    print("without isolation: %r on the page and once in the console" % message)
+    print("%s: %r on the page and once in the console" % (query or "no query", message))
+
+
+def CheckNotIsolated(session):
+    CheckFailureLine(session, NotIsolatedWords)
 
 
 def main():
@@ -318,12 +329,19 @@ def main():
     parser.add_argument("--guard", type=float, default=60, help="every wait's hang guard")
     parser.add_argument("--reading-guard", type=float, default=20)
     parser.add_argument("--only", choices=("isolated", "plain"))
+    parser.add_argument("--failure-lines", action="store_true",
+                        help="also the no-WebGL2 and failed-shader lines (?fault=webgl2, shader)")
     args = parser.parse_args()
     try:
         if args.only != "plain":
             print("---- served with the isolation headers")
             with browser.Session(args.bundle, isolation=True, guard=args.guard) as session:
                 CheckIsolated(session, args.reading_guard)
+            if args.failure_lines:
+                # The page's own switches for its other failure lines (index.html).
+                with browser.Session(args.bundle, isolation=True, guard=args.guard) as session:
+                    CheckFailureLine(session, ("WebGL2",), "fault=webgl2")
+                    CheckFailureLine(session, ("shader",), "fault=shader")
         if args.only != "isolated":
             print("---- served without them")
             with browser.Session(args.bundle, isolation=False, guard=args.guard) as session:

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing need.
 # Skips what is already there, so a second run costs a few dpkg queries.
+#   scripts/install-deps.sh       the native build, its tests and benchmarks
+#   scripts/install-deps.sh web   the browser side of the web build's checks and bench (the
+#                                 stage `web`, scripts/web-bench.sh), which no other stage needs;
+#                                 the web build's compiler comes with scripts/web-deps.sh
 set -euo pipefail
 
 packages=(
@@ -13,6 +17,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick openbox wmctrl procps weston
 )
+if [ "${1:-}" = web ]; then
+  # headless Chromium driven from Python; PIL reads its screenshots
+  packages=(chromium chromium-driver python3 python3-selenium python3-pil procps)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

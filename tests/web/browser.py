@@ -253,6 +253,18 @@ class Session:
         return [(e.get("level", ""), ConsoleText(e.get("message", "")))
                 for e in self.driver.get_log("browser")]
 
+    def GpuProcessCpuSeconds(self):
+        """CPU seconds of Chromium's GPU process so far: where SwiftShader rasterises."""
+        gpu = []
+        for pid in Descendants(self.driverPid):
+            try:
+                with open("/proc/%d/cmdline" % pid, "rb") as f:
+                    if b"--type=gpu-process" in f.read():
+                        gpu.append(pid)
+            except OSError:
+                pass
+        return CpuSeconds(gpu)
+
     def BrowserCpuSeconds(self):
         """CPU seconds of Chromium's processes so far (chromedriver's own left out)."""
         return CpuSeconds(Descendants(self.driverPid))

@@ -42,6 +42,10 @@ NotIsolatedWords = ("cross-origin isolated", "SharedArrayBuffer")
 # The page's switches (index.html's ?fault=) for its other failure lines, and what each line
 # must name.
 FailureWords = {"webgl2": ("WebGL2",), "shader": ("shader",)}
+# Cores of CPU that Chromium's GPU process uses when SwiftShader's rasterising is what limits
+# the frame rate: the scene takes four to five here at about 45 fps, a cleared canvas less than
+# one at 60. Below this a slow reading is the page's own fault.
+RasteriserBound = 2.0
 # Console lines at any level that are a GL fault: the browser's WebGL warnings and the kit's
 # own notes (its standard error goes to console.warn), as the native tests grep "GL error".
 GlComplaints = ("WebGL", "GL_INVALID", "GL error")
@@ -178,11 +182,13 @@ def WaitForReading(session, guard, settled):
     `settled`, and agrees with window.kitFps; reading starts at once, so that the digits'
     looks are learned from the first 0 on. After
     `guard` seconds a last reading below 59 passes only on a busy machine (as the native
-    end-to-end tests treat it), one above 60 never. A picture lags kitFps by a frame or two,
+    end-to-end tests treat it) or when the rasteriser is what holds it back (Chromium's GPU
+    process, SwiftShader, busy on RasteriserBound cores or more), one above 60 never. A picture lags kitFps by a frame or two,
     so only pictures taken while kitFps has held for a quarter of a second count, and a
     disagreement fails only when it persists over three such pictures."""
     reader = DigitReader()
     readings, last, disagreeing = [], None, []
+    gpu0, wall0 = session.GpuProcessCpuSeconds(), time.monotonic()
     held, since = None, time.monotonic()
     deadline = settled + guard
     while time.monotonic() < deadline:
@@ -225,11 +231,14 @@ def WaitForReading(session, guard, settled):
     if last > 60:
         raise Failure("readings above the cap of 60 for %gs: %s" % (guard, readings))
     load = float(open("/proc/loadavg").read().split()[0])
-    if load < os.cpu_count() / 2:
-        raise Failure("readings below 59 for %gs (%s) at load %.1f on %d cores"
-                      % (guard, readings, load, os.cpu_count()))
-    print("NOTE: readings below 59 (%s) at load %.1f on %d cores: a busy machine"
-          % (readings, load, os.cpu_count()))
+    gpu = (session.GpuProcessCpuSeconds() - gpu0) / (time.monotonic() - wall0)
+    if load < os.cpu_count() / 2 and gpu < RasteriserBound:
+        raise Failure("readings below 59 for %gs (%s) at load %.1f on %d cores, with the GPU "
+                      "process at %.1f cores" % (guard, readings, load, os.cpu_count(), gpu))
+    print("NOTE: readings below 59 (%s) at load %.1f on %d cores, the GPU process at %.1f "
+          "cores: %s" % (readings, load, os.cpu_count(), gpu,
+                         "a busy machine" if load >= os.cpu_count() / 2 else
+                         "the rasteriser's limit"))
     return last, readings
 
 

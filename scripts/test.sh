@@ -7,7 +7,10 @@
 #   4. fuzz:   clang, libFuzzer (+ ASan + UBSan) on the real kit for a bounded number of inputs;
 #   5. windows: the mingw-w64 cross build (scripts/build-windows.sh) and its tests under Wine on
 #              one Xvfb (tests/windows/run_under_wine.sh): the portable suites through CTest,
-#              then display-test.exe end to end (window, caption, scene, reading, four endings).
+#              then display-test.exe end to end (window, caption, scene, reading, four endings);
+#   6. web:    the WebAssembly build (scripts/build-web.sh) in headless Chromium
+#              (tests/web/web_stage.sh): the browser checks proven on a stand-in page, then
+#              the bundle's title, canvas, scene, reading, Escape, console and failure lines.
 # Every stage runs even when an earlier one failed; the script exits 1 if any failed, after a
 # summary. A sanitizer report fails its stage (reports are fatal; see tests/sanitizers/ for
 # the few suppressed, all in Mesa, X11, fontconfig or SDL).
@@ -17,7 +20,7 @@
 # Environment:
 #   KIT_QUICK=1        only the plain stage (for developers; ignored when CI=true)
 #   KIT_BUILD_DIR=DIR  the plain build folder (default build); variants use DIR-asan, DIR-tsan,
-#                      DIR-fuzz, DIR-win
+#                      DIR-fuzz, DIR-win, DIR-web
 #   KIT_JOBS=N         parallel jobs (default: all cores)
 #   KIT_FUZZ_RUNS=N    fuzzer inputs (default 2000, about a minute here); KIT_FUZZ_SEED=N
 set -uo pipefail
@@ -133,14 +136,21 @@ windows() {
   timeout -k 10 600 tests/support/with-xvfb.sh bash tests/windows/run_under_wine.sh "$dir" "$jobs"
 }
 
+# The web build in headless Chromium. Every wait in the checks has its guard; this one bounds
+# the whole stage, the build (a cold sysroot included) and the browser's start.
+web() {
+  timeout -k 10 900 bash tests/web/web_stage.sh "$build-web" "$jobs"
+}
+
 stage plain plain "$@"
 if [ "$quick" != 1 ]; then
   stage asan asan "$@"
   stage tsan tsan
   stage fuzz fuzz
   stage windows windows
+  stage web web
 else
-  echo "KIT_QUICK=1: sanitizer, fuzzer and Windows stages skipped"
+  echo "KIT_QUICK=1: sanitizer, fuzzer, Windows and web stages skipped"
 fi
 
 echo

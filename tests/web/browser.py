@@ -7,6 +7,7 @@ Used by web_checks.py (the CI stage `web`) and scripts/web-bench.sh.
 """
 
 import io
+import json
 import os
 import re
 import signal
@@ -40,6 +41,19 @@ HarmlessConsole = re.compile(
 
 class Failure(Exception):
     """A check that failed, with the line to show."""
+
+
+def ConsoleText(message):
+    """chromedriver gives a console call as 'URL LINE:COLUMN "TEXT"', TEXT quoted as a JSON
+    string (quotes inside it escaped); the browser's own lines ('URL - TEXT') stand as they
+    are."""
+    match = re.match(r'\S+ \d+:\d+ (".*")$', message, re.DOTALL)
+    if match:
+        try:
+            return json.loads(match.group(1))
+        except ValueError:
+            pass
+    return message
 
 
 def Guarded(what, function, guard, interval=0.1):
@@ -234,8 +248,10 @@ class Session:
         ActionChains(self.driver).send_keys(Keys.ESCAPE).perform()
 
     def ConsoleEntries(self):
-        """The page's console since the last call: (level, message) pairs."""
-        return [(e.get("level", ""), e.get("message", "")) for e in self.driver.get_log("browser")]
+        """The page's console since the last call: (level, text) pairs, a console call's text
+        as the page wrote it."""
+        return [(e.get("level", ""), ConsoleText(e.get("message", "")))
+                for e in self.driver.get_log("browser")]
 
     def BrowserCpuSeconds(self):
         """CPU seconds of Chromium's processes so far (chromedriver's own left out)."""

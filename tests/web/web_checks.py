@@ -4,14 +4,14 @@
   1. served with the isolation headers: the title is the caption, the canvas is 1024x768, the
      canvas shows the scene, the text box's reading (read from the picture, and agreeing with
      window.kitFps) is 59 or 60 after a few seconds, Escape ends it with status 0 and the page
-     says so, and the console holds no errors; with --failure-lines also the page's own
-     switches for no WebGL2 and a failed shader compile (?fault=webgl2, ?fault=shader): each
-     shows its line;
+     says so, and the console holds no errors; with --failure-line webgl2 or shader also the
+     page's own switch for no WebGL2 or a failed shader compile (?fault=...): it shows its
+     line;
   2. served without them: the page shows the SharedArrayBuffer line.
 A failure line is on the page (#status) and in the console exactly once, with no other error.
 
 Usage: web_checks.py BUNDLE_DIR [--guard S] [--reading-guard S] [--only isolated|plain]
-                     [--failure-lines]
+                     [--failure-line webgl2|shader]...
 Exit status 0 when every check passed; 1 with a FAIL line otherwise.
 """
 
@@ -39,6 +39,9 @@ ColourTolerance = 2
 # sampling may still move a few edge pixels between readings.
 CellMismatch = 0.04
 NotIsolatedWords = ("cross-origin isolated", "SharedArrayBuffer")
+# The page's switches (index.html's ?fault=) for its other failure lines, and what each line
+# must name.
+FailureWords = {"webgl2": ("WebGL2",), "shader": ("shader",)}
 # Console lines at any level that are a GL fault: the browser's WebGL warnings and the kit's
 # own notes (its standard error goes to console.warn), as the native tests grep "GL error".
 GlComplaints = ("WebGL", "GL_INVALID", "GL error")
@@ -261,7 +264,9 @@ def CheckIsolated(session, reading_guard, query="", scene_guard=20):
     reading, readings = WaitForReading(session, reading_guard, started + 2.5)
     frames = session.Js("(() => { const t = window.kitFrameTimes, n = t.length;"
                         " return n < 2 ? 0 : t.filter(x => x > t[n - 1] - 1000).length; })()")
-    if abs(frames - reading) > 3:
+    # At a steady 60 the shown frames agree with the reading; on a busy machine the rate
+    # moves from one second to the next, and the reading is of the second before.
+    if reading in (59, 60) and abs(frames - reading) > 3:
         raise Failure("window.kitFrameTimes has %d frames in its last second; the reading "
                       "is %d" % (frames, reading))
     print("reading %d (readings seen: %s), read from the picture and equal to kitFps; "
@@ -329,19 +334,19 @@ def main():
     parser.add_argument("--guard", type=float, default=60, help="every wait's hang guard")
     parser.add_argument("--reading-guard", type=float, default=20)
     parser.add_argument("--only", choices=("isolated", "plain"))
-    parser.add_argument("--failure-lines", action="store_true",
-                        help="also the no-WebGL2 and failed-shader lines (?fault=webgl2, shader)")
+    parser.add_argument("--failure-line", action="append", choices=sorted(FailureWords),
+                        help="also this failure line, through the page's ?fault= switch")
     args = parser.parse_args()
     try:
         if args.only != "plain":
             print("---- served with the isolation headers")
             with browser.Session(args.bundle, isolation=True, guard=args.guard) as session:
                 CheckIsolated(session, args.reading_guard)
-            if args.failure_lines:
+            if args.failure_line:
                 # The page's own switches for its other failure lines (index.html).
                 with browser.Session(args.bundle, isolation=True, guard=args.guard) as session:
-                    CheckFailureLine(session, ("WebGL2",), "fault=webgl2")
-                    CheckFailureLine(session, ("shader",), "fault=shader")
+                    for fault in args.failure_line:
+                        CheckFailureLine(session, FailureWords[fault], "fault=" + fault)
         if args.only != "isolated":
             print("---- served without them")
             with browser.Session(args.bundle, isolation=False, guard=args.guard) as session:

@@ -16,14 +16,15 @@ StandIn = os.path.join(os.path.dirname(os.path.abspath(__file__)), "stand_in")
 ReadingGuard = 6  # the stand-in's reading is 60 within two seconds
 SceneGuard = 4    # and every frame of it shows the scene
 
-# fault → words of the failure it must give
+# fault → words of the failure it must give (one of them, where two checks can each be the
+# first to see it)
 IsolatedFaults = {
     "title": "the title is",
     "size": "the canvas is 1024x767",
     "backdrop": "not the backdrop",
     "cubes": "in the middle are not backdrop",
-    "reading": "text box",  # told by its length or by the digits' looks, whichever first
-    "swap": "does not look as it did before",
+    "reading": ("disagrees with kitFps", "does not look as it did before", "the same glyph"),
+    "swap": ("does not look as it did before", "the same glyph"),
     "status": "exit status 1",
     "runs-on": "still shown after the program ended",
     "console": "a stray error",
@@ -56,7 +57,9 @@ class WebChecksTest(unittest.TestCase):
                 with self.assertRaises(browser.Failure) as caught:
                     web_checks.CheckIsolated(self.isolated, ReadingGuard, "fault=" + fault,
                                             SceneGuard)
-                self.assertIn(words, str(caught.exception))
+                alternatives = (words,) if isinstance(words, str) else words
+                self.assertTrue(any(w in str(caught.exception) for w in alternatives),
+                                "%s: %s" % (fault, caught.exception))
 
     def test_isolation_is_told_apart(self):
         with self.assertRaises(browser.Failure) as caught:

@@ -22,4 +22,4 @@ done
 echo "---- the checks on the stand-in page"
 "$python" "$here/web_checks_test.py" || exit 1
 echo "---- the checks on the bundle in $bundle"
-"$python" "$here/web_checks.py" "$bundle"
+"$python" "$here/web_checks.py" "$bundle" --failure-line webgl2

@@ -27,3 +27,12 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-pthread")
 set(ENV{PKG_CONFIG_LIBDIR} "${KIT_WEB_SYSROOT}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 unset(ENV{PKG_CONFIG_SYSROOT_DIR})
+
+# The suites that need no display run under node. Emscripten 3.1.6 loads the .wasm with fetch
+# wherever fetch exists, and node's (from 18 on) cannot read a file path: node is told to
+# leave fetch out, so the loader reads the file instead.
+find_program(KIT_NODE NAMES nodejs node DOC "node, which runs the web build's tests")
+if(KIT_NODE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${KIT_NODE};--no-experimental-fetch" CACHE STRING
+      "How the web build's tests run" FORCE)
+endif()

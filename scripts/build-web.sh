@@ -13,7 +13,8 @@
 #   KIT_WEB_CACHE=DIR      where the sysroot is cached (see scripts/web-deps.sh)
 #
 # The bundle is DIR/bundle/; DIR/display-test-VERSION-web.zip holds the same files under
-# display-test-web/. Serve it with scripts/serve-web.py (scripts/run-web.sh does both).
+# display-test-web/. Serve it with scripts/serve-web.py (scripts/run-web.sh does both). The
+# suites that need no display are built too; `ctest --test-dir DIR` runs them under node.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -35,7 +36,7 @@ BuildFolderFor "$dir" emscripten-web.cmake KIT_WEB_SYSROOT "$sysroot" KIT_WEB_BU
 
 step configure "$dir/configure.log" cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DKIT_WEB_SYSROOT="$sysroot" -DCMAKE_BUILD_TYPE=Release
-step build "$dir/build.log" cmake --build "$dir" -j "$jobs" --target display-test
+step build "$dir/build.log" cmake --build "$dir" -j "$jobs"
 
 files=(display-test.js display-test.wasm display-test.worker.js)
 bundle=$dir/bundle

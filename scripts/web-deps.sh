@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Makes the web build's sysroot: FreeType built with Emscripten from Debian's own source
-# (static, with -pthread like everything the bundle links), and glm, and prints its folder as
-# the last line of standard output. The web build needs nothing else: its window, GL context,
+# Makes the web build's sysroot: FreeType built with Emscripten from Debian's own source and
+# GoogleTest from Debian's (static, with -pthread like everything the bundle links), and glm,
+# and prints its folder as the last line of standard output. The web build needs nothing else: its window, GL context,
 # keys and clock are the browser's (platform/system/web/).
 #
 #   bash scripts/web-deps.sh                  install what is missing, build if not cached
@@ -24,7 +24,7 @@ ReadMode "$@"
 
 packages=(
   emscripten nodejs cmake ninja-build pkg-config python3 dpkg-dev xz-utils
-  libglm-dev fonts-dejavu-core
+  libglm-dev fonts-dejavu-core googletest
 )
 
 # Debian's emscripten runs its JavaScript optimiser on node, which needs this to find acorn.
@@ -34,7 +34,7 @@ Key() {
   {
     echo "freetype $freetype_version"
     local p
-    for p in emscripten libglm-dev; do echo "$p $(PackageVersion "$p")"; done
+    for p in emscripten libglm-dev googletest; do echo "$p $(PackageVersion "$p")"; done
     cat "$0" "$here/deps-common.sh" | sha256sum
   } | sha256sum | cut -c1-16
 }
@@ -53,16 +53,21 @@ echo "$tool: building the web sysroot (about a minute); it goes to $sysroot" >&2
 SourcesReady
 Step fetch-freetype Fetch freetype "$freetype_version"
 
-FreetypeBuild() {
-  emcmake cmake -S "$work/src/freetype" -B "$work/build/freetype" -G Ninja \
+# EmBuild NAME SOURCE CMAKE_OPTIONS...: configured with emcmake, built and staged.
+EmBuild() {
+  local name=$1 src=$2
+  shift 2
+  emcmake cmake -S "$src" -B "$work/build/$name" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$sysroot" -DBUILD_SHARED_LIBS=OFF \
-    -DCMAKE_C_FLAGS=-pthread \
-    -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
-    -DFT_DISABLE_BROTLI=ON &&
-    cmake --build "$work/build/freetype" -j "$jobs" &&
-    DESTDIR=$work/stage cmake --install "$work/build/freetype"
+    -DCMAKE_C_FLAGS=-pthread -DCMAKE_CXX_FLAGS=-pthread "$@" &&
+    cmake --build "$work/build/$name" -j "$jobs" &&
+    DESTDIR=$work/stage cmake --install "$work/build/$name"
 }
-Step freetype FreetypeBuild
+Step freetype EmBuild freetype "$work/src/freetype" \
+  -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+  -DFT_DISABLE_BROTLI=ON
+# For the suites that need no display, run under node (CMAKE_CROSSCOMPILING_EMULATOR).
+Step googletest EmBuild googletest /usr/src/googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
 
 GlmCopy() {
   mkdir -p "$root/include" "$root/share/cmake" &&
@@ -84,6 +89,7 @@ Step finish Finish
   echo "key $key, made $(date -u +%FT%TZ) by scripts/web-deps.sh"
   echo
   cat "$work/sources"
+  echo "googletest $(PackageVersion googletest) (/usr/src/googletest)"
   echo "glm $(PackageVersion libglm-dev) (/usr/include/glm)"
   echo "emscripten $(PackageVersion emscripten)"
 } >"$root/BUILD-INFO"

@@ -61,8 +61,8 @@ elseif(KIT_SYSTEM STREQUAL "web")
   # and clock through Emscripten's HTML5 API, the browser's Shift_JIS decoder, the built-in
   # face. The program links to display-test.js (+ .wasm, and a worker script for its
   # threads); the page is platform/system/web/index.html, which scripts/build-web.sh puts
-  # beside them. ASYNCIFY lets the frame loop's waits hand the browser its main thread;
-  # EXIT_RUNTIME makes main's return end the program (its workers too) and tell the page.
+  # beside them. ASYNCIFY lets the kit's waits hand the browser its main thread;
+  # EXIT_RUNTIME lets the program's exit end it (its workers too) and tell the page.
   target_sources(kit PRIVATE
     system/web/window.cpp
     system/web/page.cpp
@@ -72,10 +72,12 @@ elseif(KIT_SYSTEM STREQUAL "web")
     system/web/glyph_source.cpp
     system/web/title_decoding.cpp
   )
+  target_link_options(kit INTERFACE -sASYNCIFY -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
+  # The program's page: two workers ready at start (the movers), a fixed heap (growing a
+  # shared one slows every access from JavaScript).
   target_sources(kit_main PRIVATE system/web/page_entry.cpp)
-  target_link_options(kit_main INTERFACE
-    -sASYNCIFY -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sEXIT_RUNTIME=1
-    -sPTHREAD_POOL_SIZE=2 -sINITIAL_MEMORY=134217728 -sENVIRONMENT=web,worker)
+  target_link_options(kit_main INTERFACE -sEXIT_RUNTIME=1 -sPTHREAD_POOL_SIZE=2
+    -sINITIAL_MEMORY=134217728 -sENVIRONMENT=web,worker)
 else()
   message(FATAL_ERROR "KIT_SYSTEM: no system folder '${KIT_SYSTEM}' (posix, windows or web)")
 endif()

@@ -19,6 +19,8 @@ for file in index.html display-test.js display-test.wasm; do
   [ -f "$bundle/$file" ] || { echo "web: the bundle folder '$bundle' has no $file"; exit 1; }
 done
 
+echo "---- the suites that need no display, under node"
+ctest --test-dir "$dir" --output-on-failure -j "$jobs" || exit 1
 echo "---- the checks on the stand-in page"
 "$python" "$here/web_checks_test.py" || exit 1
 echo "---- the checks on the bundle in $bundle"

@@ -4,10 +4,14 @@
 // swap interval through emscripten_set_main_loop, which a program with its own frame loop
 // does not have.
 //
-// A frame reaches the screen when the main thread gives the browser control back, so the
-// swap is a wait for the browser's next animation frame (requestAnimationFrame, through
-// ASYNCIFY): the frame drawn before it is composited on that refresh, and the swap blocks
-// until it, as a swap with vsync does. Interval 0 only yields, interval n waits n refreshes.
+// A frame reaches the screen on the first of the browser's refreshes (animation frames) after
+// it is finished during which the main thread has given the browser control back. So the swap
+// is a wait for the browser's next animation frame (requestAnimationFrame, through ASYNCIFY):
+// the frame is composited on that refresh, and the swap blocks until it, as a swap with vsync
+// does. The kit hands control back before the swap only in the pace's wait, after the frame
+// is finished (gl/back_buffer.cpp); a refresh that came then has shown the frame already, and
+// the swap returns at once instead of holding it back a second refresh. Interval 0 only
+// yields; interval n waits until n refreshes have passed since the last swap.
 //
 // Depends on Emscripten's HTML5 API, system/ and the back buffer (gl/back_buffer.cpp).
 // Limits: one canvas, "#canvas"; a page cannot place it on the screen, so PlaceOuter only
@@ -41,12 +45,41 @@ struct {
   bool openedHidden = false;
   bool endRequested = false;
   int swapIntervalAsked = 0;
+  int refreshesAtSwap = 0;  // the page's refresh count when the last swap returned
 } state;
 
 bool Open() { return state.context > 0; }
 
-EM_ASYNC_JS(void, WaitForAnimationFrames, (int count), {
-  for (let i = 0; i < count; ++i) await new Promise(resolve => requestAnimationFrame(resolve));
+// The page's refreshes, counted by one requestAnimationFrame loop for as long as the window
+// is open; waiters are woken by the refresh that reaches their count.
+EM_JS(void, StartCountingRefreshes, (), {
+  const counter = {refreshes: 0, waiters: [], running: true};
+  Module['kitRefreshCounter'] = counter;
+  const onRefresh = () => {
+    if (!counter.running) return;
+    counter.refreshes++;
+    const waiters = counter.waiters;
+    counter.waiters = [];
+    for (const wake of waiters) wake();
+    requestAnimationFrame(onRefresh);
+  };
+  requestAnimationFrame(onRefresh);
+});
+
+EM_JS(void, StopCountingRefreshes, (), {
+  const counter = Module['kitRefreshCounter'];
+  if (counter) counter.running = false;
+});
+
+EM_JS(int, Refreshes, (), {
+  const counter = Module['kitRefreshCounter'];
+  return counter ? counter.refreshes : 0;
+});
+
+EM_ASYNC_JS(void, WaitForRefreshes, (int count), {
+  const counter = Module['kitRefreshCounter'];
+  while (counter.running && counter.refreshes < count)
+    await new Promise(wake => counter.waiters.push(wake));
 });
 
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
@@ -91,6 +124,8 @@ bool OpenWindow(const WindowOptions& options) {
   }
   StartCountingGlErrors(options.glDebug);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnKeyDown);
+  StartCountingRefreshes();
+  state.refreshesAtSwap = 0;
   system::InstallEndSignals();
   state.openedHidden = options.hidden;
   state.endRequested = false;
@@ -102,6 +137,7 @@ void CloseWindow() {
   if (!Open()) return;
   system::RestoreEndSignals();
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
+  StopCountingRefreshes();
   ReleaseBackBuffer();
   StopCountingGlErrors();
   emscripten_webgl_make_context_current(0);
@@ -180,10 +216,11 @@ void DrawableSize(int& width, int& height) {
 void SwapWindow() {
   if (!Open()) return;
   if (state.swapIntervalAsked > 0) {
-    WaitForAnimationFrames(state.swapIntervalAsked);
+    WaitForRefreshes(state.refreshesAtSwap + state.swapIntervalAsked);
   } else {
     emscripten_sleep(0);
   }
+  state.refreshesAtSwap = Refreshes();
   system::PageFrameShown();
 }
 

@@ -3,8 +3,8 @@
 // for the cap, shows it, then starts the next frame (clear, objects) and pumps the events:
 // the sprites come before the wait so that the moment of showing is only the swap.
 //
-// Depends on the backend (clock, events, back buffer), the schedule and counter of core/,
-// sprites.cpp (DrawSprites, AnySpriteExists) and objects.cpp (RenderObjects).
+// Depends on the backend (clock, back buffer), the schedule and counter of core/, display.cpp
+// (size, events), sprites.cpp (DrawSprites, AnySpriteExists) and objects.cpp (RenderObjects).
 // Limits: the only frame order is "show at frame start, sprites on top"; the operations that
 // name it keep it.
 #include <algorithm>

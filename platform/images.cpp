@@ -1,7 +1,8 @@
 // The back buffer's dots and the image table: PlotDot, GrabImage and the images sprites show.
 //
-// Depends on the backend's back buffer and textures. Images are kept by number in a paged
-// table (core/numbers.h), so a few numbers near 22,000,000 cost a page each.
+// Depends on the backend's back buffer and textures, and on display.cpp for the display's
+// size. Images are kept by number in a paged table (core/numbers.h), so a few numbers near
+// 22,000,000 cost a page each.
 // Limits: an image is a texture of the grabbed size; it lives until the kit shuts down or
 // the same number is grabbed again.
 #include <algorithm>

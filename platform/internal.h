@@ -5,9 +5,17 @@
 
 namespace kit {
 
+// Calls go downwards only: window.cpp (start-up and the display) calls every module below it;
+// frame.cpp calls sprites.cpp and objects.cpp; sprites.cpp calls images.cpp; all of them may
+// call display.cpp, which calls none of them.
+
 // ---- window.cpp ----
 // Every module back to its start-up state (the window and display stay).
 void ResetModules();
+
+// ---- display.cpp ----
+// The display's size (0×0 until the kit starts); only window.cpp sets it.
+void SetDisplaySize(int width, int height);
 int DisplayWidth();
 int DisplayHeight();
 // True once the program has been told to end (sticky). Pumps no events.

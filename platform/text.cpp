@@ -2,7 +2,7 @@
 //
 // The style (cell height, colours, opaque boxes) and the print position live here; the backend
 // finds the face, renders its glyphs once per cell height and draws a line of cells in one
-// draw. Depends on window.cpp for the back buffer's size.
+// draw. Depends on display.cpp for the back buffer's size.
 #include <cstdint>
 
 #include "platform/backend.h"

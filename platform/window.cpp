@@ -1,8 +1,9 @@
 // The window and the display: the kit's start-up and shut-down, the display's size, the
 // window's place and title, and the end of the program (KeepRunning).
 //
-// Depends on the backend (backend.h, backend_draw.h) and on every module's reset hook, which
-// StartUp calls so that a process (a test) can start the kit again from scratch.
+// Depends on the backend (backend.h, backend_draw.h), on display.cpp for the display's size,
+// and on every module's reset hook, which StartUp calls so that a process (a test) can start
+// the kit again from scratch. Nothing below calls back into it.
 // Limits: one window, always windowed; the display's size is the back buffer's.
 #include <cstdio>
 
@@ -25,8 +26,6 @@ constexpr int MaxDisplaySide = 8192;
 
 struct {
   bool started = false;
-  int width = 0;
-  int height = 0;
 } state;
 
 bool IsDisplayMode(int width, int height, int depth) {
@@ -48,8 +47,7 @@ void SetDisplay(int width, int height, int depth, int vsync) {
     kit::Fail(kit::KitError::DisplayFailed);
     return;
   }
-  state.width = width;
-  state.height = height;
+  kit::SetDisplaySize(width, height);
   kit::backend::SetClientSize(width, height);
   kit::backend::SetSwapInterval(vsync != 0 ? 1 : 0);
   kit::NoteVsyncAsked();
@@ -105,8 +103,7 @@ bool StartUp(const StartOptions& options) {
   }
   system::BeginFineTimers();  // the pacing's sleeps need them
   state.started = true;
-  state.width = StartWidth;
-  state.height = StartHeight;
+  SetDisplaySize(StartWidth, StartHeight);
   ResetModules();
   ClearError();
   return true;
@@ -119,6 +116,7 @@ void ShutDown() {
   backend::ShutDownDrawing();
   backend::CloseWindow();
   system::EndFineTimers();
+  SetDisplaySize(0, 0);
   state = {};
 }
 
@@ -132,11 +130,6 @@ void ResetModules() {
   kit::ResetCameraAndLight();
   kit::ResetRandomGenerator();
 }
-
-int DisplayWidth() { return state.width; }
-int DisplayHeight() { return state.height; }
-bool EndRequested() { return backend::EndRequested(); }
-bool PumpWindowEvents() { return backend::PumpEvents(); }
 
 WindowGeometry ReadWindowGeometry() { return backend::ReadWindowGeometry(); }
 void WindowPositionRange(int& low, int& high) { backend::WindowPositionRange(low, high); }

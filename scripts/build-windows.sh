@@ -22,35 +22,15 @@ jobs=${KIT_JOBS:-$(nproc)}
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 triple=x86_64-w64-mingw32
 
-fail() {
-  echo "build-windows: $*" >&2
-  exit 1
-}
-
-# step NAME LOG COMMAND...: the command's output goes to LOG, shown (its end) only on failure.
-step() {
-  local name=$1 log=$2
-  shift 2
-  "$@" >"$log" 2>&1 && return 0
-  tail -n 40 "$log" >&2
-  fail "$name failed (whole log: $log)"
-}
+tool=build-windows
+# shellcheck source=cross-build.sh
+. scripts/cross-build.sh
 
 # Its stderr says what it installs or builds (minutes, on a cold cache) and why it failed.
 sysroot=$(bash scripts/windows-deps.sh | tail -n 1) && [ -f "$sysroot/BUILD-INFO" ] ||
   fail "no Windows sysroot (scripts/windows-deps.sh failed)"
 
-mkdir -p "$dir" || fail "cannot make $dir"
-cache=$dir/CMakeCache.txt
-if [ -f "$cache" ]; then
-  grep -q "^CMAKE_TOOLCHAIN_FILE:[A-Z]*=.*mingw-w64-x86_64.cmake$" "$cache" ||
-    fail "$dir holds a build that is not the mingw-w64 cross build; give another folder" \
-         "(KIT_WINDOWS_BUILD_DIR) or remove it"
-  # Another sysroot (a newer recipe or compiler): what CMake found in the old one must go.
-  if ! grep -qxF "KIT_WINDOWS_SYSROOT:PATH=$sysroot" "$cache"; then
-    rm -rf "$cache" "$dir/CMakeFiles"
-  fi
-fi
+BuildFolderFor "$dir" mingw-w64-x86_64.cmake KIT_WINDOWS_SYSROOT "$sysroot" KIT_WINDOWS_BUILD_DIR
 
 step configure "$dir/configure.log" cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DKIT_WINDOWS_SYSROOT="$sysroot" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIT_BUILD_BENCH=OFF

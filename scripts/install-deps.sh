@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing need.
 # Skips what is already there, so a second run costs a few dpkg queries.
-#   --bench  also what scripts/bench.sh needs beyond the tests: matplotlib for its pictures
-#            (scripts/plot-bench.py) and perf for profiling the throughput run
+#   scripts/install-deps.sh          the native build, its tests and benchmarks
+#   scripts/install-deps.sh --bench  also what scripts/bench.sh needs beyond the tests:
+#                                    matplotlib for its pictures (scripts/plot-bench.py) and
+#                                    perf for profiling the throughput run
+#   scripts/install-deps.sh --web    only the browser side of the web build's checks and bench
+#                                    (the stage `web`, scripts/web-bench.sh), which no other
+#                                    stage needs; the web build's compiler comes with
+#                                    scripts/web-deps.sh
 set -euo pipefail
 
 packages=(
@@ -17,7 +23,13 @@ packages=(
   # the kit's reference (scripts/reference.sh)
   doxygen
 )
-[ "${1:-}" = --bench ] && packages+=(python3-matplotlib linux-perf)
+case ${1:-} in
+  '') ;;
+  --bench) packages+=(python3-matplotlib linux-perf) ;;
+  # headless Chromium driven from Python; PIL reads its screenshots
+  --web) packages=(chromium chromium-driver python3 python3-selenium python3-pil procps) ;;
+  *) echo "usage: $0 [--bench|--web]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -10,7 +10,10 @@
 #              then display-test.exe end to end (window, caption, scene, reading, four endings);
 #              then the kit from the ZIP: examples/ cross-built against it, run under Wine;
 #   6. install: the kit installed and unpacked from the .tar.gz, examples/ built against each
-#              as a project of its own and run under Xvfb (tests/install/install_test.sh).
+#              as a project of its own and run under Xvfb (tests/install/install_test.sh);
+#   7. web:    the WebAssembly build (scripts/build-web.sh) in headless Chromium
+#              (tests/web/web_stage.sh): the browser checks proven on a stand-in page, then
+#              the bundle's title, canvas, scene, reading, Escape, console and failure lines.
 # Every stage runs even when an earlier one failed; the script exits 1 if any failed, after a
 # summary. A sanitizer report fails its stage (reports are fatal; see tests/sanitizers/ for
 # the few suppressed, all in Mesa, X11, fontconfig or SDL).
@@ -20,7 +23,7 @@
 # Environment:
 #   KIT_QUICK=1        only the plain stage (for developers; ignored when CI=true)
 #   KIT_BUILD_DIR=DIR  the plain build folder (default build); variants use DIR-asan, DIR-tsan,
-#                      DIR-fuzz, DIR-win
+#                      DIR-fuzz, DIR-win, DIR-web
 #   KIT_JOBS=N         parallel jobs (default: all cores)
 #   KIT_FUZZ_RUNS=N    fuzzer inputs (default 2000, about a minute here); KIT_FUZZ_SEED=N
 set -uo pipefail
@@ -149,6 +152,12 @@ install_test() {
       bash tests/install/install_test.sh linux "$build"
 }
 
+# The web build in headless Chromium. Every wait in the checks has its guard; this one bounds
+# the whole stage, the build (a cold sysroot included) and the browser's start.
+web() {
+  timeout -k 10 900 bash tests/web/web_stage.sh "$build-web" "$jobs"
+}
+
 stage plain plain "$@"
 if [ "$quick" != 1 ]; then
   stage asan asan "$@"
@@ -156,8 +165,9 @@ if [ "$quick" != 1 ]; then
   stage fuzz fuzz
   stage windows windows
   stage install install_test
+  stage web web
 else
-  echo "KIT_QUICK=1: sanitizer, fuzzer, Windows and install stages skipped"
+  echo "KIT_QUICK=1: sanitizer, fuzzer, Windows, install and web stages skipped"
 fi
 
 echo

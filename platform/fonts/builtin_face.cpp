@@ -38,7 +38,7 @@ FT_Face Face() {
 
 }  // namespace
 
-bool RenderBuiltInGlyphs(int cellHeight, system::GlyphCells& cells) {
+bool RenderBuiltInGlyphs(int cellHeight, GlyphCells& cells) {
   if (cellHeight <= 0) return false;
   FT_Face face = Face();
   return face != nullptr && RenderCells(face, cellHeight, cells);

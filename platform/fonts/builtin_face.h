@@ -1,17 +1,17 @@
 // The face compiled into the kit: DejaVu Sans Mono, embedded at build time from Debian's
 // fonts-dejavu-core (licence: /usr/share/doc/fonts-dejavu-core/copyright), rendered with
-// FreeType from memory. Every system's glyph source falls back to it when the system has no
-// fitting face, and tests use it for pixels that are the same on every system.
+// FreeType from memory. The text renderer falls back to it when the system's glyph source has
+// no fitting face, and tests use it for pixels that are the same on every system.
 #pragma once
 
-#include "platform/system/glyph_source.h"
+#include "platform/fonts/glyph_cells.h"
 
 namespace kit::fonts {
 
 // Renders the built-in face in cells `cellHeight` pixels high, laid out as
 // fonts::RenderCells does (freetype_cells.h); false only for a height that is not positive or
 // when FreeType itself fails (one line on stderr the first time).
-bool RenderBuiltInGlyphs(int cellHeight, system::GlyphCells& cells);
+bool RenderBuiltInGlyphs(int cellHeight, GlyphCells& cells);
 // Lets go of the face; the next RenderBuiltInGlyphs loads it again.
 void ReleaseBuiltInGlyphs();
 

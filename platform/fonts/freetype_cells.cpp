@@ -19,7 +19,7 @@ unsigned char Coverage(const FT_Bitmap& bitmap, const unsigned char* row, unsign
 }
 
 // Copies one rendered glyph into its cell, clipped to the cell.
-void CopyGlyph(const FT_Bitmap& bitmap, int left, int top, system::GlyphCells& cells, int slot) {
+void CopyGlyph(const FT_Bitmap& bitmap, int left, int top, GlyphCells& cells, int slot) {
   unsigned char* cell = cells.coverage.data() +
                         static_cast<std::size_t>(slot) * cells.cellWidth * cells.cellHeight;
   for (unsigned row = 0; row < bitmap.rows; ++row) {
@@ -42,15 +42,15 @@ int CellWidth(FT_Face face) {
 
 }  // namespace
 
-bool RenderCells(FT_Face face, int cellHeight, system::GlyphCells& cells) {
+bool RenderCells(FT_Face face, int cellHeight, GlyphCells& cells) {
   FT_Size_RequestRec request = {FT_SIZE_REQUEST_TYPE_REAL_DIM, 0, cellHeight * 64, 0, 0};
   if (face == nullptr || cellHeight <= 0 || FT_Request_Size(face, &request) != 0) return false;
   cells.cellWidth = CellWidth(face);
   cells.cellHeight = cellHeight;
   cells.coverage.assign(
-      static_cast<std::size_t>(system::GlyphCount) * cells.cellWidth * cellHeight, 0);
+      static_cast<std::size_t>(GlyphCount) * cells.cellWidth * cellHeight, 0);
   const int baseline = static_cast<int>((face->size->metrics.ascender + 32) >> 6);
-  for (int c = system::FirstGlyph; c <= system::LastGlyph; ++c) {
+  for (int c = FirstGlyph; c <= LastGlyph; ++c) {
     if (FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_RENDER) != 0) continue;
     const FT_GlyphSlot glyph = face->glyph;
     if (glyph->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY &&
@@ -58,7 +58,7 @@ bool RenderCells(FT_Face face, int cellHeight, system::GlyphCells& cells) {
       continue;
     }
     CopyGlyph(glyph->bitmap, glyph->bitmap_left, baseline - glyph->bitmap_top, cells,
-              c - system::FirstGlyph);
+              c - FirstGlyph);
   }
   return true;
 }

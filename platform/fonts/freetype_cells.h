@@ -5,7 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "platform/system/glyph_source.h"
+#include "platform/fonts/glyph_cells.h"
 
 namespace kit::fonts {
 
@@ -13,6 +13,6 @@ namespace kit::fonts {
 // ascender-to-descender height is the cell, the baseline at the ascender, the cell as wide as
 // the advance of "0" (every advance, for a monospaced face), each glyph clipped to its cell.
 // False when the face cannot be sized so (or the height is not positive).
-bool RenderCells(FT_Face face, int cellHeight, system::GlyphCells& cells);
+bool RenderCells(FT_Face face, int cellHeight, GlyphCells& cells);
 
 }  // namespace kit::fonts

@@ -1,4 +1,4 @@
-// The back buffer and the kit's textures in OpenGL 3.3 core.
+// The back buffer and the kit's textures in OpenGL 3.3 core or ES 3.0 (gl.h).
 //
 // The back buffer is a framebuffer object with an RGBA8 colour texture and a 24-bit depth
 // buffer, of the display's size. Its rows are kept the way GL counts them (row 0 at the
@@ -59,11 +59,6 @@ struct {
   bool readLastFrame = false;
 } state;
 
-// 0xAARRGGBB as one packed 32-bit value: GL_BGRA with 8_8_8_8_REV puts blue in the low byte
-// and alpha in the high one whatever the machine's byte order.
-constexpr GLenum PixelFormat = GL_BGRA;
-constexpr GLenum PixelType = GL_UNSIGNED_INT_8_8_8_8_REV;
-
 // A program that plots for ever without presenting still holds a bounded list (768 kB).
 constexpr std::size_t MaxPendingDots = 65'536;
 
@@ -78,6 +73,7 @@ void FlipRows(std::uint32_t* pixels, int width, int height) {
 void ReadRect(int x, int y, int width, int height, std::uint32_t* out) {
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(x, state.height - y - height, width, height, PixelFormat, PixelType, out);
+  GlPixelOrder(out, static_cast<std::size_t>(width) * height);
   FlipRows(out, width, height);
 }
 
@@ -97,9 +93,11 @@ void FlushDots() {
   state.scratch.resize(static_cast<std::size_t>(w) * h);
   glBindFramebuffer(GL_FRAMEBUFFER, state.framebuffer);
   glReadPixels(left, state.height - bottom, w, h, PixelFormat, PixelType, state.scratch.data());
+  GlPixelOrder(state.scratch.data(), state.scratch.size());
   // GL rows here: row 0 of the scratch is picture row bottom − 1.
   for (const Dot& d : state.dots)
     state.scratch[static_cast<std::size_t>(bottom - 1 - d.y) * w + (d.x - left)] = d.colour;
+  GlPixelOrder(state.scratch.data(), state.scratch.size());
   glBindTexture(GL_TEXTURE_2D, state.colour);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexSubImage2D(GL_TEXTURE_2D, 0, left, state.height - bottom, w, h, PixelFormat, PixelType,
@@ -231,7 +229,7 @@ void ClearBackBuffer(bool clearColour, std::uint32_t colour) {
   // Masks and scissor are renderers' state; a clear must reach every pixel whatever they left.
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  glClearDepth(1.0);
+  ClearDepthToFar();
   // The window's depth comes with stencil bits (see OpenWindow); clearing them too spares a
   // masked clear of the packed buffer.
   GLbitfield mask = GL_DEPTH_BUFFER_BIT | (state.inWindow ? GL_STENCIL_BUFFER_BIT : 0);
@@ -305,7 +303,14 @@ int CreateTexture(int width, int height, const std::uint32_t* pixels, bool neare
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, PixelFormat, PixelType, pixels);
+  if constexpr (GlEs) {
+    std::vector<std::uint32_t> ordered(pixels, pixels + static_cast<std::size_t>(width) * height);
+    GlPixelOrder(ordered.data(), ordered.size());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, PixelFormat, PixelType,
+                 ordered.data());
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, PixelFormat, PixelType, pixels);
+  }
   const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -318,13 +323,8 @@ int CreateTexture(int width, int height, const std::uint32_t* pixels, bool neare
 void ReadTexture(int texture, int width, int height, std::uint32_t* out) {
   if (state.framebuffer == 0 || texture <= 0) return;
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
-  GLint w = 0, h = 0;
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
-  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
-  if (w == width && h == height) {
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glGetTexImage(GL_TEXTURE_2D, 0, PixelFormat, PixelType, out);
-  }
+  if (ReadBoundTexture(static_cast<GLuint>(texture), width, height, out))
+    GlPixelOrder(out, static_cast<std::size_t>(width) * height);
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 

@@ -37,8 +37,7 @@ long long DrawCallCount() { return state.drawCalls; }
 void CountDrawCall() { ++state.drawCalls; }
 
 void ColourAttribute(GLuint index, GLsizei stride, std::uintptr_t offset) {
-  glVertexAttribPointer(index, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                        reinterpret_cast<const void*>(offset));
+  PackedColourAttribute(index, stride, reinterpret_cast<const void*>(offset));
 }
 
 void FloatAttribute(GLuint index, GLint size, GLsizei stride, std::uintptr_t offset) {
@@ -53,7 +52,7 @@ void DeleteProgram(GLuint& program) {
 
 // ---- Quad batches ----
 
-const char* const QuadVertexShader = R"(#version 330 core
+const char* const QuadVertexShader = R"(
 layout(location = 0) in vec4 rect;  // left, top, right, bottom in pixels, y down
 layout(location = 1) in vec4 uv;    // u0, v0, u1, v1
 layout(location = 2) in vec4 tint;
@@ -64,7 +63,7 @@ void main() {
   vec2 corner = vec2(gl_VertexID & 1, gl_VertexID >> 1);
   vec2 pixel = mix(rect.xy, rect.zw, corner);
   texCoord = mix(uv.xy, uv.zw, corner);
-  colour = tint;
+  colour = ATTRIBUTE_COLOUR(tint);
   gl_Position = vec4(pixel.x / bufferSize.x * 2.0 - 1.0, 1.0 - pixel.y / bufferSize.y * 2.0, 0.0, 1.0);
 }
 )";

@@ -19,16 +19,17 @@ struct {
   bool counting = false;  // a GL context is current
 } errorState;
 
-void GLAPIENTRY OnDebugMessage(GLenum, GLenum type, GLuint id, GLenum, GLsizei,
-                               const GLchar* message, const void*) {
-  if (type != GL_DEBUG_TYPE_ERROR) return;
+void OnDebugError(unsigned id, const char* message) {
   const int seen = errorState.errors.fetch_add(1) + 1;
   if (seen <= PrintedErrors) std::fprintf(stderr, "kit: GL error %u: %s\n", id, message);
 }
+constexpr DebugErrorSink ErrorSink{OnDebugError};
 
 GLuint CompileShader(const char* name, GLenum type, const char* source) {
   GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
+  // Every shader's source starts after its version line, which is the GL flavour's (gl.h).
+  const char* parts[] = {GlslVersionLine, source};
+  glShaderSource(shader, 2, parts, nullptr);
   glCompileShader(shader);
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -73,18 +74,14 @@ GLuint CompileProgram(const char* name, const char* vertexSource, const char* fr
 void StartCountingGlErrors(bool synchronous) {
   errorState.errors = 0;
   errorState.counting = true;
-  errorState.callback = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_KHR_debug");
   while (glGetError() != GL_NO_ERROR) {
   }
-  if (!errorState.callback) return;
-  glEnable(GL_DEBUG_OUTPUT);
-  if (synchronous) glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
-  glDebugMessageCallback(OnDebugMessage, nullptr);
+  errorState.callback = StartDebugOutput(synchronous, &ErrorSink);
 }
 
 void StopCountingGlErrors() {
   DrainGlErrors();
-  if (errorState.callback) glDebugMessageCallback(nullptr, nullptr);
+  if (errorState.callback) StopDebugOutput();
   errorState.counting = false;
 }
 

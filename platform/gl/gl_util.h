@@ -5,7 +5,8 @@
 
 namespace kit::backend {
 
-// Compiles and links a vertex+fragment program (GLSL 330 core); 0 on failure, with the
+// Compiles and links a vertex+fragment program (GLSL 330 core or 300 es: the sources start
+// below the version line, which gl.h's GlslVersionLine supplies); 0 on failure, with the
 // compiler's log on stderr, since a broken shader is a bug in the kit, not in a program.
 GLuint CompileProgram(const char* name, const char* vertexSource, const char* fragmentSource);
 

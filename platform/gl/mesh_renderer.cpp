@@ -4,8 +4,9 @@
 //
 // The box is drawn from its 8 corners rather than 24 face vertices: llvmpipe shades each
 // vertex on the main thread, which bounds the frame at high loads. A flat output takes the
-// value of a triangle's provoking vertex, here its first, so each face gives one corner its
-// normal and both its triangles start on that corner.
+// value of a triangle's provoking vertex (gl.h's ProvokingCorner: the first on the desktop,
+// the last in WebGL2), so each face gives one corner its normal and both its triangles have
+// that corner in that place.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -18,7 +19,7 @@
 namespace kit::backend {
 namespace {
 
-constexpr const char* VertexShader = R"(#version 330 core
+constexpr const char* VertexShader = R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 layout(location = 2) in vec4 row0;
@@ -35,12 +36,12 @@ void main() {
   vec3 world = vec3(dot(row0, p), dot(row1, p), dot(row2, p));
   // The rows' 3×3 part is a rotation times a uniform scale, so it carries normals too.
   vec3 n = normalize(vec3(dot(row0.xyz, normal), dot(row1.xyz, normal), dot(row2.xyz, normal)));
-  colour = min(ambient + lightColour * diffuse.rgb * max(dot(n, toLight), 0.0), vec3(1.0));
+  colour = min(ambient + lightColour * ATTRIBUTE_COLOUR(diffuse).rgb * max(dot(n, toLight), 0.0), vec3(1.0));
   gl_Position = viewProjection * vec4(world, 1.0);
 }
 )";
 
-constexpr const char* FragmentShader = R"(#version 330 core
+constexpr const char* FragmentShader = R"(
 flat in vec3 colour;
 out vec4 fragment;
 void main() { fragment = vec4(colour, 1.0); }
@@ -105,7 +106,8 @@ CornerBox MakeCornerBox() {
   // One end per face, no corner for two faces, turning as few triangles as can be (each turn
   // may move a depth value by a rounding step): 64 ways to try, done once.
   auto turned = [&](int f, unsigned short end) {
-    return (cornerOf[box.indices[f * 6]] != end) + (cornerOf[box.indices[f * 6 + 3]] != end);
+    return (cornerOf[box.indices[f * 6 + ProvokingCorner]] != end) +
+           (cornerOf[box.indices[f * 6 + 3 + ProvokingCorner]] != end);
   };
   unsigned best = 0;
   int bestTurns = BoxIndexCount;
@@ -130,7 +132,8 @@ CornerBox MakeCornerBox() {
     for (int t = f * 6; t < f * 6 + 6; t += 3) {
       int k = 0;
       while (cornerOf[box.indices[t + k]] != first) ++k;
-      for (int i = 0; i < 3; ++i) out.indices[t + i] = cornerOf[box.indices[t + (k + i) % 3]];
+      for (int i = 0; i < 3; ++i)
+        out.indices[t + i] = cornerOf[box.indices[t + (k + i + 3 - ProvokingCorner) % 3]];
     }
   }
   return out;
@@ -193,7 +196,7 @@ bool InitMeshRenderer() {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   // Set once for the context rather than around each draw (a state change llvmpipe
   // revalidates): the quad renderers' flat values are the same on every corner.
-  glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+  UseProvokingCorner();
   return true;
 }
 

@@ -11,7 +11,7 @@
 namespace kit::backend {
 namespace {
 
-constexpr const char* FragmentShader = R"(#version 330 core
+constexpr const char* FragmentShader = R"(
 uniform sampler2D image;
 in vec2 texCoord;
 flat in vec4 colour;

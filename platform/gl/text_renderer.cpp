@@ -1,8 +1,9 @@
-// Text: the system's glyph source (or, when StartUp asks, the built-in face alone) renders the
-// printable ASCII glyphs once per cell height, laid out here in a coverage atlas of whole
-// cells, and a line of text is one instanced draw of cell quads. An opaque cell mixes
-// background and foreground by the glyph's coverage; a transparent one blends the foreground
-// by it. Should FreeType fail altogether, cells are drawn empty.
+// Text: the system's glyph source, or the built-in face where it has none (or when StartUp
+// asks for the built-in face alone), renders the printable ASCII glyphs once per cell
+// height, laid out here in a coverage atlas of whole cells, and a line of text is one
+// instanced draw of cell quads. An opaque cell mixes background and foreground by the glyph's
+// coverage; a transparent one blends the foreground by it. Should FreeType fail altogether,
+// cells are drawn empty.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -21,7 +22,7 @@ namespace kit::backend {
 namespace {
 
 // The quad's tint is the foreground colour.
-constexpr const char* FragmentShader = R"(#version 330 core
+constexpr const char* FragmentShader = R"(
 uniform sampler2D atlas;
 uniform vec4 background;
 uniform bool opaque;
@@ -36,7 +37,7 @@ void main() {
 )";
 
 constexpr int AtlasColumns = 16;
-constexpr int AtlasRows = (system::GlyphCount + AtlasColumns - 1) / AtlasColumns;
+constexpr int AtlasRows = (fonts::GlyphCount + AtlasColumns - 1) / AtlasColumns;
 constexpr int LargestCell = 100;  // SetFontHeight's ceiling
 
 struct Atlas {
@@ -60,9 +61,9 @@ Atlas& AtlasFor(int cellHeight) {
   Atlas& atlas = state.atlases[cellHeight];
   if (atlas.made) return atlas;
   atlas.made = true;
-  system::GlyphCells glyphs;
-  const bool rendered = state.builtInFace ? fonts::RenderBuiltInGlyphs(cellHeight, glyphs)
-                                          : system::RenderGlyphs(cellHeight, glyphs);
+  fonts::GlyphCells glyphs;
+  const bool rendered = (!state.builtInFace && system::RenderGlyphs(cellHeight, glyphs)) ||
+                        fonts::RenderBuiltInGlyphs(cellHeight, glyphs);
   if (!rendered) {
     atlas.cellWidth = std::max(1, cellHeight / 2);  // a monospaced face's usual proportion
     return atlas;
@@ -72,7 +73,7 @@ Atlas& AtlasFor(int cellHeight) {
   const int atlasHeight = AtlasRows * cellHeight;
   std::vector<unsigned char> pixels(static_cast<std::size_t>(atlasWidth) * atlasHeight, 0);
   const std::size_t cellBytes = static_cast<std::size_t>(atlas.cellWidth) * cellHeight;
-  for (int slot = 0; slot < system::GlyphCount; ++slot) {
+  for (int slot = 0; slot < fonts::GlyphCount; ++slot) {
     const unsigned char* cell = glyphs.coverage.data() + slot * cellBytes;
     const int cellX = (slot % AtlasColumns) * atlas.cellWidth;
     const int cellY = (slot / AtlasColumns) * cellHeight;
@@ -126,7 +127,8 @@ void ShutDownTextRenderer() {
   DropAtlases();
   DeleteProgram(state.program);
   FreeQuadBatch(state.batch);
-  system::ReleaseGlyphs();  // the built-in face too
+  system::ReleaseGlyphs();
+  fonts::ReleaseBuiltInGlyphs();
 }
 
 void UseBuiltInFace(bool builtIn) {
@@ -155,8 +157,8 @@ void DrawTextRow(std::string_view text, long long x, long long y, const TextStyl
     const long long left = x + static_cast<long long>(i) * width;
     if (left + width <= 0 || left >= bufferWidth) continue;
     int c = static_cast<unsigned char>(text[i]);
-    if (c < system::FirstGlyph || c > system::LastGlyph) c = system::FirstGlyph;
-    const int slot = c - system::FirstGlyph;
+    if (c < fonts::FirstGlyph || c > fonts::LastGlyph) c = fonts::FirstGlyph;
+    const int slot = c - fonts::FirstGlyph;
     const float u = static_cast<float>((slot % AtlasColumns) * width);
     const float v = static_cast<float>((slot / AtlasColumns) * height);
     state.cells.push_back({static_cast<float>(left), static_cast<float>(y),

@@ -1,13 +1,21 @@
 # The one place that picks a system: its files below the kit's SDL and OpenGL layers, and the
 # libraries only they need. KIT_SYSTEM names the folder; a build for one system needs none of
 # another's libraries.
-if(WIN32)
+if(EMSCRIPTEN)
+  set(KIT_SYSTEM web CACHE STRING "The system the kit is built for (a folder of platform/system/)")
+elseif(WIN32)
   set(KIT_SYSTEM windows CACHE STRING "The system the kit is built for (a folder of platform/system/)")
 else()
   set(KIT_SYSTEM posix CACHE STRING "The system the kit is built for (a folder of platform/system/)")
 endif()
 
 set(KIT_HAS_X11 OFF CACHE INTERNAL "")
+# The window layer: SDL's (platform/sdl/) on the desktop systems; the web brings its own.
+if(NOT KIT_SYSTEM STREQUAL "web")
+  target_sources(kit PRIVATE sdl/window.cpp sdl/clock.cpp)
+  target_link_libraries(kit PRIVATE PkgConfig::SDL2 PkgConfig::EPOXY)
+endif()
+
 if(KIT_SYSTEM STREQUAL "posix")
   # Linux: X11 (or Wayland through SDL, its compositor probed first), fontconfig to find the
   # glyphs' face, glibc's iconv.
@@ -48,6 +56,28 @@ elseif(KIT_SYSTEM STREQUAL "windows")
   # with its manifest.
   target_sources(kit_main PRIVATE system/windows/display-test.rc)
   target_link_options(kit_main INTERFACE -mwindows)
+elseif(KIT_SYSTEM STREQUAL "web")
+  # The web (Emscripten, cmake/emscripten-web.cmake): the page's canvas, WebGL2 context, keys
+  # and clock through Emscripten's HTML5 API, the browser's Shift_JIS decoder, the built-in
+  # face. The program links to display-test.js (+ .wasm, and a worker script for its
+  # threads); the page is platform/system/web/index.html, which scripts/build-web.sh puts
+  # beside them. ASYNCIFY lets the kit's waits hand the browser its main thread;
+  # EXIT_RUNTIME lets the program's exit end it (its workers too) and tell the page.
+  target_sources(kit PRIVATE
+    system/web/window.cpp
+    system/web/page.cpp
+    system/web/end_signals.cpp
+    system/web/precise_sleep.cpp
+    system/web/heap.cpp
+    system/web/glyph_source.cpp
+    system/web/title_decoding.cpp
+  )
+  target_link_options(kit INTERFACE -sASYNCIFY -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
+  # The program's page: two workers ready at start (the movers), a fixed heap (growing a
+  # shared one slows every access from JavaScript).
+  target_sources(kit_main PRIVATE system/web/page_entry.cpp)
+  target_link_options(kit_main INTERFACE -sEXIT_RUNTIME=1 -sPTHREAD_POOL_SIZE=2
+    -sINITIAL_MEMORY=134217728 -sENVIRONMENT=web,worker)
 else()
-  message(FATAL_ERROR "KIT_SYSTEM: no system folder '${KIT_SYSTEM}' (posix or windows)")
+  message(FATAL_ERROR "KIT_SYSTEM: no system folder '${KIT_SYSTEM}' (posix, windows or web)")
 endif()

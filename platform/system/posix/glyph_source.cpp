@@ -4,14 +4,13 @@
 // rarely has). Else the system's monospaced face: the first in fontconfig's ranking for
 // "monospace" that really is monospaced and has every printable ASCII character, since
 // fontconfig always answers, with a proportional face when that is all there is, whose cells
-// would not line up. Else, and whenever the system's face cannot be read or sized, the kit's
-// built-in face.
+// would not line up. Else, and whenever the system's face cannot be read or sized, none: the
+// text renderer then takes the kit's built-in face.
 #include <fontconfig/fontconfig.h>
 
 #include <string>
 #include <strings.h>
 
-#include "platform/fonts/builtin_face.h"
 #include "platform/fonts/freetype_cells.h"
 #include "platform/system/glyph_source.h"
 
@@ -52,7 +51,7 @@ bool IsMonospaced(const FcPattern* font) {
 bool HasPrintableAscii(const FcPattern* font) {
   FcCharSet* charset = nullptr;
   if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch) return false;
-  for (FcChar32 c = FirstGlyph; c <= static_cast<FcChar32>(LastGlyph); ++c) {
+  for (FcChar32 c = fonts::FirstGlyph; c <= static_cast<FcChar32>(fonts::LastGlyph); ++c) {
     if (!FcCharSetHasChar(charset, c)) return false;
   }
   return true;
@@ -116,17 +115,15 @@ FT_Face SystemFace() {
 
 }  // namespace
 
-bool RenderGlyphs(int cellHeight, GlyphCells& cells) {
+bool RenderGlyphs(int cellHeight, fonts::GlyphCells& cells) {
   FT_Face face = SystemFace();
-  if (face != nullptr && fonts::RenderCells(face, cellHeight, cells)) return true;
-  return fonts::RenderBuiltInGlyphs(cellHeight, cells);
+  return face != nullptr && fonts::RenderCells(face, cellHeight, cells);
 }
 
 void ReleaseGlyphs() {
   if (state.face) FT_Done_Face(state.face);
   if (state.library) FT_Done_FreeType(state.library);
   state = {};
-  fonts::ReleaseBuiltInGlyphs();
 }
 
 }  // namespace kit::system

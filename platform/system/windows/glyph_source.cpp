@@ -4,7 +4,7 @@
 // FreeType, and scales it only in whole steps. So each glyph is drawn once at its own size
 // and scaled here by the largest whole factor that fits the cell (×2 for 32 px: 16×30 glyphs,
 // centred in 16×32 cells). Where the system has no Fixedsys, or the cell is smaller than one
-// of its glyphs, the kit's built-in face takes over.
+// of its glyphs, there are none here and the text renderer takes the kit's built-in face.
 #include <windows.h>
 
 #include <algorithm>
@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/fonts/builtin_face.h"
 #include "platform/system/glyph_source.h"
 
 namespace kit::system {
@@ -64,10 +63,10 @@ bool RenderNative(NativeGlyphs& glyphs) {
         SetBkColor(dc, RGB(0, 0, 0));
         SetBkMode(dc, OPAQUE);
         const std::size_t cell = static_cast<std::size_t>(glyphs.width) * glyphs.height;
-        glyphs.coverage.assign(cell * GlyphCount, 0);
+        glyphs.coverage.assign(cell * fonts::GlyphCount, 0);
         const auto* pixels = static_cast<const std::uint32_t*>(bits);
-        for (int slot = 0; slot < GlyphCount; ++slot) {
-          const wchar_t c = static_cast<wchar_t>(FirstGlyph + slot);
+        for (int slot = 0; slot < fonts::GlyphCount; ++slot) {
+          const wchar_t c = static_cast<wchar_t>(fonts::FirstGlyph + slot);
           const RECT all = {0, 0, glyphs.width, glyphs.height};
           ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &all, &c, 1, nullptr);
           GdiFlush();
@@ -96,17 +95,17 @@ const NativeGlyphs& Native() {
 
 }  // namespace
 
-bool RenderGlyphs(int cellHeight, GlyphCells& cells) {
+bool RenderGlyphs(int cellHeight, fonts::GlyphCells& cells) {
   const NativeGlyphs& native = Native();
   const int scale = native.usable ? cellHeight / native.height : 0;
-  if (scale < 1) return fonts::RenderBuiltInGlyphs(cellHeight, cells);
+  if (scale < 1) return false;
   cells.cellWidth = native.width * scale;
   cells.cellHeight = cellHeight;
   const int top = (cellHeight - native.height * scale) / 2;
   const std::size_t cellBytes = static_cast<std::size_t>(cells.cellWidth) * cellHeight;
   const std::size_t nativeBytes = static_cast<std::size_t>(native.width) * native.height;
-  cells.coverage.assign(cellBytes * GlyphCount, 0);
-  for (int slot = 0; slot < GlyphCount; ++slot) {
+  cells.coverage.assign(cellBytes * fonts::GlyphCount, 0);
+  for (int slot = 0; slot < fonts::GlyphCount; ++slot) {
     const unsigned char* from = native.coverage.data() + slot * nativeBytes;
     unsigned char* to = cells.coverage.data() + slot * cellBytes;
     for (int y = 0; y < native.height * scale; ++y)
@@ -119,7 +118,6 @@ bool RenderGlyphs(int cellHeight, GlyphCells& cells) {
 
 void ReleaseGlyphs() {
   state = {};
-  fonts::ReleaseBuiltInGlyphs();
 }
 
 }  // namespace kit::system

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The web build, compiled with Debian's Emscripten: display-test as WebAssembly + WebGL2, and
+# the static bundle a browser loads (index.html, display-test.js, display-test.wasm and
+# display-test.worker.js, all by relative path). Installs what is missing and builds the
+# dependency sysroot unless it is cached (both through scripts/web-deps.sh), then configures,
+# builds, puts the bundle together and packs it. Quiet on success; the last line of standard
+# output is the bundle's folder. On failure: the end of the failing step's log, its path, and
+# status 1.
+#
+#   bash scripts/build-web.sh
+#   KIT_WEB_BUILD_DIR=DIR  the build folder (default build-web, from the clone's top)
+#   KIT_JOBS=N             parallel jobs (default 4)
+#   KIT_WEB_CACHE=DIR      where the sysroot is cached (see scripts/web-deps.sh)
+#
+# The bundle is DIR/bundle/; DIR/display-test-VERSION-web.zip holds the same files under
+# display-test-web/. Serve it with scripts/serve-web.py (scripts/run-web.sh does both). The
+# suites that need no display are built too; `ctest --test-dir DIR` runs them under node.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+dir=${KIT_WEB_BUILD_DIR:-build-web}
+case $dir in /*) ;; *) dir=$root/$dir ;; esac
+jobs=${KIT_JOBS:-4}
+toolchain=$root/cmake/emscripten-web.cmake
+export NODE_PATH=/usr/share/nodejs  # Debian's emscripten finds its optimiser's acorn there
+
+tool=build-web
+# shellcheck source=cross-build.sh
+. scripts/cross-build.sh
+
+sysroot=$(bash scripts/web-deps.sh | tail -n 1) && [ -f "$sysroot/BUILD-INFO" ] ||
+  fail "no web sysroot (scripts/web-deps.sh failed)"
+
+BuildFolderFor "$dir" emscripten-web.cmake KIT_WEB_SYSROOT "$sysroot" KIT_WEB_BUILD_DIR
+
+step configure "$dir/configure.log" cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DKIT_WEB_SYSROOT="$sysroot" -DCMAKE_BUILD_TYPE=Release
+step build "$dir/build.log" cmake --build "$dir" -j "$jobs"
+
+files=(display-test.js display-test.wasm display-test.worker.js)
+bundle=$dir/bundle
+rm -rf "$bundle" && mkdir -p "$bundle" || fail "cannot make $bundle"
+cp platform/system/web/index.html "$bundle/" || fail "no platform/system/web/index.html"
+for f in "${files[@]}"; do
+  cp "$dir/demo/$f" "$bundle/" || fail "the build made no $dir/demo/$f"
+done
+
+# The archive, like the Windows ZIP: the bundle under one folder, with this README and the
+# licences of what the program carries inside it (FreeType, glm, the built-in face).
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION \(.*\))$/\1/p' cmake/packaging.cmake)
+pack=$dir/pack/display-test-web
+rm -rf "$dir/pack" && mkdir -p "$pack/licences" || fail "cannot make $pack"
+cp "$bundle"/* README.md "$pack/"
+for package in libfreetype-dev libglm-dev fonts-dejavu-core; do
+  [ -f "/usr/share/doc/$package/copyright" ] &&
+    cp "/usr/share/doc/$package/copyright" "$pack/licences/$package.txt"
+done
+archive=$dir/display-test-${version:-1.0.0}-web.zip
+rm -f "$archive"
+step archive "$dir/archive.log" \
+  bash -c 'cd "$1/pack" && cmake -E tar cf "$2" --format=zip display-test-web' _ "$dir" "$archive"
+
+echo "$bundle"

@@ -143,7 +143,7 @@ linux() {
       -B "$work/no-deps" -DCMAKE_PREFIX_PATH="$prefix" >"$work/no-deps.log" 2>&1; then
     e2e_fail "find_package(Kit) succeeded with pkg-config finding none of the kit's dependencies"
   fi
-  grep -q 'the kit links sdl2, which pkg-config does not find (Debian: libsdl2-dev)' \
+  grep -q 'pkg-config does not find what the kit links: .*sdl2 (Debian: libsdl2-dev)' \
     "$work/no-deps.log" || { cat "$work/no-deps.log" >&2;
     e2e_fail "find_package(Kit) without SDL2 did not name what was missing"; }
   echo "find_package(Kit) without SDL2: names sdl2 and libsdl2-dev"

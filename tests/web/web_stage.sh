@@ -10,7 +10,7 @@ root=$(cd "$here/../.." && pwd)
 dir=$1 jobs=$2
 python=/usr/bin/python3  # Debian's, which has selenium and PIL
 
-bash "$root/scripts/install-deps.sh" web || exit 1
+bash "$root/scripts/install-deps.sh" --web || exit 1
 mkdir -p "$(dirname "$dir")"
 KIT_WEB_BUILD_DIR=$dir KIT_JOBS=$jobs bash "$root/scripts/build-web.sh" | tee "$dir.build.log" ||
   { echo "web: scripts/build-web.sh failed"; exit 1; }

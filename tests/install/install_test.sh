@@ -143,8 +143,10 @@ linux() {
       -B "$work/no-deps" -DCMAKE_PREFIX_PATH="$prefix" >"$work/no-deps.log" 2>&1; then
     e2e_fail "find_package(Kit) succeeded with pkg-config finding none of the kit's dependencies"
   fi
-  grep -q 'pkg-config does not find what the kit links: .*sdl2 (Debian: libsdl2-dev)' \
-    "$work/no-deps.log" || { cat "$work/no-deps.log" >&2;
+  # CMake wraps the message, so its lines are joined first.
+  tr -s ' \n' '  ' <"$work/no-deps.log" |
+    grep -q 'pkg-config does not find what the kit links: .*sdl2 (Debian: libsdl2-dev)' ||
+    { cat "$work/no-deps.log" >&2;
     e2e_fail "find_package(Kit) without SDL2 did not name what was missing"; }
   echo "find_package(Kit) without SDL2: names sdl2 and libsdl2-dev"
 

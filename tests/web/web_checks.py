@@ -229,7 +229,7 @@ def WaitForReading(session, guard, settled):
         raise Failure("no clean reading of the text box within %gs" % guard)
     if last > 60:
         raise Failure("readings above the cap of 60 for %gs: %s" % (guard, readings))
-    load = float(open("/proc/loadavg").read().split()[0])
+    load = browser.LoadAverage()
     gpu = (session.GpuProcessCpuSeconds() - gpu0) / (time.monotonic() - wall0)
     if load < os.cpu_count() / 2 and gpu < RasteriserBound:
         raise Failure("readings below 59 for %gs (%s) at load %.1f on %d cores, with the GPU "

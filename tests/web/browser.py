@@ -89,6 +89,12 @@ def Descendants(pid):
     return found
 
 
+def LoadAverage():
+    """The machine's load over the last minute."""
+    with open("/proc/loadavg") as f:
+        return float(f.read().split()[0])
+
+
 def CpuSeconds(pids):
     """User plus system CPU seconds of these processes, from /proc (gone ones count 0)."""
     ticks = os.sysconf("SC_CLK_TCK")

@@ -180,11 +180,11 @@ class DigitReader:
 def WaitForReading(session, guard, settled):
     """The rate read from the picture once it is 59 or 60, no earlier than the monotonic time
     `settled`, and agrees with window.kitFps; reading starts at once, so that the digits'
-    looks are learned from the first 0 on. After
-    `guard` seconds a last reading below 59 passes only on a busy machine (as the native
-    end-to-end tests treat it) or when the rasteriser is what holds it back (Chromium's GPU
-    process, SwiftShader, busy on RasteriserBound cores or more), one above 60 never. A picture lags kitFps by a frame or two,
-    so only pictures taken while kitFps has held for a quarter of a second count, and a
+    looks are learned from the first 0 on. `guard` seconds after `settled`, a last reading
+    below 59 passes only on a busy machine (as the native end-to-end tests treat it) or when
+    the rasteriser is what holds it back (Chromium's GPU process, SwiftShader, busy on
+    RasteriserBound cores or more); one above 60 never. A picture lags kitFps by a frame or
+    two, so only pictures taken while kitFps has held for a quarter of a second count, and a
     disagreement fails only when it persists over three such pictures."""
     reader = DigitReader()
     readings, last, disagreeing = [], None, []
@@ -206,7 +206,6 @@ def WaitForReading(session, guard, settled):
         if masks is None:
             # Not `len(text)` clean cells: a sprite over the box passes; clean text of
             # another length is a picture showing another number than kitFps.
-            width, _ = TextBox(picture)
             other = [n for n in range(1, 4) if n != len(text) and Cells(picture, n)]
             if other:
                 disagreeing.append("%d characters for kitFps %s" % (other[0], text))
@@ -230,7 +229,7 @@ def WaitForReading(session, guard, settled):
         raise Failure("no clean reading of the text box within %gs" % guard)
     if last > 60:
         raise Failure("readings above the cap of 60 for %gs: %s" % (guard, readings))
-    load = float(open("/proc/loadavg").read().split()[0])
+    load = browser.LoadAverage()
     gpu = (session.GpuProcessCpuSeconds() - gpu0) / (time.monotonic() - wall0)
     if load < os.cpu_count() / 2 and gpu < RasteriserBound:
         raise Failure("readings below 59 for %gs (%s) at load %.1f on %d cores, with the GPU "

@@ -61,6 +61,16 @@ class WebChecksTest(unittest.TestCase):
                 self.assertTrue(any(w in str(caught.exception) for w in alternatives),
                                 "%s: %s" % (fault, caught.exception))
 
+    def test_a_slow_page_with_an_idle_rasteriser_fails(self):
+        # The stand-in shows a frame every third refresh while its GPU process has nothing to
+        # do, so only a busy machine may excuse the reading; then there is nothing to prove.
+        load = browser.LoadAverage()
+        if load >= os.cpu_count() / 2:
+            self.skipTest("load %.1f on %d cores excuses a slow reading" % (load, os.cpu_count()))
+        with self.assertRaises(browser.Failure) as caught:
+            web_checks.CheckIsolated(self.isolated, ReadingGuard, "fault=slow", SceneGuard)
+        self.assertIn("readings below 59", str(caught.exception))
+
     def test_isolation_is_told_apart(self):
         with self.assertRaises(browser.Failure) as caught:
             web_checks.CheckIsolated(self.plain, ReadingGuard)

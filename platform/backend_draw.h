@@ -13,6 +13,9 @@ namespace kit::backend {
 
 // Compiles shaders and makes buffers once the GL context exists; false on failure.
 bool InitDrawing();
+// Why InitDrawing last failed, in a few words ("the mesh shader's vertex stage does not
+// compile").
+const char* DrawingFailure();
 void ShutDownDrawing();
 
 // GL draw calls issued since start-up, for tests and benchmarks that count batches.

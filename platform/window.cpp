@@ -6,6 +6,7 @@
 // the kit again from scratch. Nothing below calls back into it.
 // Limits: one window, always windowed; the display's size is the back buffer's.
 #include <cstdio>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/backend_draw.h"
@@ -79,7 +80,8 @@ bool StartUp(const StartOptions& options) {
   window.glDebug = options.glDebug;
   if (!backend::OpenWindow(window)) return false;
   if (!backend::InitDrawing()) {
-    system::ShowFailure("kit: the renderers could not be made");
+    system::ShowFailure(std::string("kit: the renderers could not be made: ") +
+                        backend::DrawingFailure());
     backend::CloseWindow();
     return false;
   }

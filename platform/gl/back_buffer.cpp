@@ -57,6 +57,7 @@ struct {
   int swappedWidth = 0, swappedHeight = 0;
   bool readThisFrame = false;  // a read or a dot since the last clear
   bool readLastFrame = false;
+  int framesSinceErrorPoll = 0;
 } state;
 
 // A program that plots for ever without presenting still holds a bounded list (768 kB).
@@ -293,7 +294,10 @@ void ShowBackBuffer() {
     DrawableSize(state.swappedWidth, state.swappedHeight);
   }
   state.finished = false;
-  DrainGlErrors();
+  if (++state.framesSinceErrorPoll >= FramesPerErrorPoll) {
+    state.framesSinceErrorPoll = 0;
+    DrainGlErrors();
+  }
   BindBackBuffer();
 }
 

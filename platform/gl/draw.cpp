@@ -27,6 +27,9 @@ bool InitDrawing() {
   return false;
 }
 
+// Only a renderer's program can fail to be made; its buffers and vertex arrays cannot.
+const char* DrawingFailure() { return ProgramFailure(); }
+
 void ShutDownDrawing() {
   ShutDownTextRenderer();
   ShutDownMeshRenderer();

@@ -26,6 +26,10 @@ inline constexpr int ProvokingCorner = 2;
 // ES transfers RGBA8 only as bytes R, G, B, A: GlPixelOrder swaps red and blue around it.
 inline constexpr GLenum PixelFormat = GL_RGBA;
 inline constexpr GLenum PixelType = GL_UNSIGNED_BYTE;
+// WebGL's getError is a synchronous round trip to the browser's GPU process that stalls the
+// frame's commands (in headless Chromium 52 frames a second instead of 59 with it each
+// frame), so the shown frames poll it once a second; GlErrorCount still drains it at once.
+inline constexpr int FramesPerErrorPoll = 60;
 #else
 inline constexpr bool GlEs = false;
 inline constexpr const char* GlslVersionLine =
@@ -36,6 +40,8 @@ inline constexpr int ProvokingCorner = 0;
 // and alpha in the high one whatever the machine's byte order.
 inline constexpr GLenum PixelFormat = GL_BGRA;
 inline constexpr GLenum PixelType = GL_UNSIGNED_INT_8_8_8_8_REV;
+// A local call here (and with a debug callback, errors are counted as they happen).
+inline constexpr int FramesPerErrorPoll = 1;
 #endif
 
 // The context takes flat values from corner ProvokingCorner of each triangle.

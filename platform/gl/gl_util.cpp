@@ -17,6 +17,7 @@ struct {
   std::atomic<int> errors{0};
   bool callback = false;
   bool counting = false;  // a GL context is current
+  char programFailure[96] = "";  // ProgramFailure's words
 } errorState;
 
 void OnDebugError(unsigned id, const char* message) {
@@ -37,6 +38,9 @@ GLuint CompileShader(const char* name, GLenum type, const char* source) {
     char log[1024] = {};
     glGetShaderInfoLog(shader, sizeof log, nullptr, log);
     std::fprintf(stderr, "kit: shader %s does not compile: %s\n", name, log);
+    std::snprintf(errorState.programFailure, sizeof errorState.programFailure,
+                  "the %s shader's %s stage does not compile", name,
+                  type == GL_VERTEX_SHADER ? "vertex" : "fragment");
     glDeleteShader(shader);
     return 0;
   }
@@ -65,11 +69,15 @@ GLuint CompileProgram(const char* name, const char* vertexSource, const char* fr
     char log[1024] = {};
     glGetProgramInfoLog(program, sizeof log, nullptr, log);
     std::fprintf(stderr, "kit: shader %s does not link: %s\n", name, log);
+    std::snprintf(errorState.programFailure, sizeof errorState.programFailure,
+                  "the %s shader does not link", name);
     glDeleteProgram(program);
     return 0;
   }
   return program;
 }
+
+const char* ProgramFailure() { return errorState.programFailure; }
 
 void StartCountingGlErrors(bool synchronous) {
   errorState.errors = 0;

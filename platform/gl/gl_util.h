@@ -9,6 +9,9 @@ namespace kit::backend {
 // below the version line, which gl.h's GlslVersionLine supplies); 0 on failure, with the
 // compiler's log on stderr, since a broken shader is a bug in the kit, not in a program.
 GLuint CompileProgram(const char* name, const char* vertexSource, const char* fragmentSource);
+// What the last CompileProgram that failed could not do, in a few words ("the mesh shader's
+// vertex stage does not compile"), for the one line a user sees; "" while none has failed.
+const char* ProgramFailure();
 
 // Counts GL errors from now on: through KHR_debug's callback where the context has it (every
 // error, with its message; `synchronous` makes the callback run inside the failing call, as

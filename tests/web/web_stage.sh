@@ -24,4 +24,4 @@ ctest --test-dir "$dir" --output-on-failure -j "$jobs" || exit 1
 echo "---- the checks on the stand-in page"
 "$python" "$here/web_checks_test.py" || exit 1
 echo "---- the checks on the bundle in $bundle"
-"$python" "$here/web_checks.py" "$bundle" --failure-line webgl2
+"$python" "$here/web_checks.py" "$bundle" --failure-line webgl2 --failure-line shader

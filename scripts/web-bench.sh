@@ -28,7 +28,7 @@ if [ "${1:-}" != --inside ]; then
     '') ;;
     *) echo "usage: scripts/web-bench.sh [--bundle DIR]" >&2; exit 2 ;;
   esac
-  bash scripts/install-deps.sh >&2
+  bash scripts/install-deps.sh --bench >&2
   bash scripts/install-deps.sh --web >&2
   jobs=${KIT_JOBS:-4}
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -47,6 +47,7 @@ shim=$build/bench/pacing/swap_shim.so
 out=$build/web-bench-$(date -u +%Y%m%d-%H%M%S)
 mkdir -p "$out"
 load_before=$(cat /proc/loadavg)
+machine="$(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n1); the page's WebGL2 on SwiftShader, the native build's OpenGL on llvmpipe"
 ticks_per_s=$(getconf CLK_TCK)
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null' EXIT
@@ -73,14 +74,14 @@ native() {
   timeout 10 tail --pid="$pid" -f /dev/null || kill "$pid"
   wait "$pid" || true
   pid=
-  "$python" bench/web/web_bench.py native "$swaps" "$out/native-$1.csv" --cpu "$cpu" \
+  "$python" bench/web/web_bench.py native "$swaps" "$out/web-native-r$1.csv" --cpu "$cpu" \
     --warmup "$Warmup" --window "$Window" >"$out/native-$1.txt"
   rm -f "$swaps"
 }
 
 # web ROUND: the page in headless Chromium; figures to $out/web-ROUND.txt.
 web() {
-  timeout 120 "$python" bench/web/web_bench.py web "$bundle" "$out/web-$1.csv" \
+  timeout 120 "$python" bench/web/web_bench.py web "$bundle" "$out/web-page-r$1.csv" \
     --warmup "$Warmup" --window "$Window" >"$out/web-$1.txt"
 }
 
@@ -117,5 +118,11 @@ print("p99 interval web / native: %.2f (target at most 1.5); web frames in %s s:
 PY
 echo "load before: $load_before"
 echo "load after:  $load_after"
-echo "per-frame intervals (CSV, one per run):"
+echo "$machine; load average at the start ${load_before% * *}, at the end ${load_after% * *}" \
+  >"$out/machine.txt"
+# The same pictures as the other benches' (web-timeline.png, web-histogram.png): both sides
+# of the median round on one chart. `scripts/plot-bench.py DIR --out docs/bench` puts a run's
+# in the README.
+"$python" scripts/plot-bench.py "$out" --out "$out" --command "bash scripts/web-bench.sh" >&2
+echo "per-frame intervals (CSV, one per run) and their pictures:"
 echo "$out"

@@ -5,13 +5,15 @@
 # the kit's allocations per frame; beside it the floor's fastest variant, floor-best: see
 # bench/floor/floor_renderer.h), the step latency of the motion workers, the display test's
 # pacing, CPU use and exit times (scripts/pacing.sh) and its emulated retraces
-# (scripts/retrace-bench.sh). Every timed frame goes to a CSV in one run folder
+# (scripts/retrace-bench.sh), and the web page beside the native program
+# (scripts/web-bench.sh). Every timed frame goes to a CSV in one run folder
 # (build/bench-runs/TIME, printed), and scripts/plot-bench.py draws the run into docs/bench/.
 #
 # Usage: scripts/bench.sh
 #   BENCH_SHORT=1  a run of about four minutes for trying things out (2 rounds, 200 frames,
 #                  1 pacing run, 10 s per retrace rate); its pictures stay in the run folder
 #   KIT_BUILD_DIR  build folder (default build)
+#   BENCH_WEB=0    leaves out the web page (which builds the web bundle and needs Chromium)
 #   BENCH_ROUNDS   throughput rounds (default 5): each round runs every load once on each
 #                  renderer (floor, floor-best, kit), back to back (which goes first turns
 #                  round), so each round's runs meet the same machine; a ratio is the median
@@ -226,6 +228,19 @@ echo
 cat "$tmp/pacing.txt"
 awk '/^\| figure /{ exit } { print }' "$tmp/retrace.txt"  # the per-rate table of retrace-bench.sh
 } | tee "$run_dir/table.md"
+
+# ---- the web page beside the native program (scripts/web-bench.sh); BENCH_WEB=0 skips it ----
+if [ "${BENCH_WEB:-1}" != 0 ]; then
+  note "web page and native display test"
+  if KIT_BUILD_DIR=$build bash scripts/web-bench.sh >"$tmp/web.txt" 2>"$tmp/web.log" &&
+     web_out=$(tail -n 1 "$tmp/web.txt") && [ -d "$web_out" ]; then
+    cp "$web_out"/web-*.csv "$run_dir"/
+    grep '^|' "$tmp/web.txt" >"$run_dir/web-table.md"
+    cat "$run_dir/web-table.md"
+  else
+    note "the web bench failed, its pictures are left out: $(tail -n 5 "$tmp/web.log")"
+  fi
+fi
 
 # ---- the pictures ----
 plots=$run_dir/plots

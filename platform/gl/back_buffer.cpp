@@ -93,12 +93,14 @@ void FlushDots() {
   const int w = right - left, h = bottom - top;
   state.scratch.resize(static_cast<std::size_t>(w) * h);
   glBindFramebuffer(GL_FRAMEBUFFER, state.framebuffer);
+  // The rectangle stays in GL's pixel order; only the dots' colours are put into it.
   glReadPixels(left, state.height - bottom, w, h, PixelFormat, PixelType, state.scratch.data());
-  GlPixelOrder(state.scratch.data(), state.scratch.size());
   // GL rows here: row 0 of the scratch is picture row bottom − 1.
-  for (const Dot& d : state.dots)
-    state.scratch[static_cast<std::size_t>(bottom - 1 - d.y) * w + (d.x - left)] = d.colour;
-  GlPixelOrder(state.scratch.data(), state.scratch.size());
+  for (const Dot& d : state.dots) {
+    std::uint32_t colour = d.colour;
+    GlPixelOrder(&colour, 1);
+    state.scratch[static_cast<std::size_t>(bottom - 1 - d.y) * w + (d.x - left)] = colour;
+  }
   glBindTexture(GL_TEXTURE_2D, state.colour);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexSubImage2D(GL_TEXTURE_2D, 0, left, state.height - bottom, w, h, PixelFormat, PixelType,

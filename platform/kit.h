@@ -9,6 +9,11 @@
 /// Threads: every operation runs on the main thread only, except the pure maths helpers
 /// AbsReal and WrapDegrees, which any thread may call.
 ///
+/// Files a program names (LoadImage, LoadSound) are paths in UTF-8 on every system; on the web
+/// they are the files packaged into the page's bundle. A file that cannot be used leaves the
+/// number as it was, writes one line naming the file and the cause to standard error (the
+/// console on the web) and returns false.
+///
 /// A program defines `void DemoMain()`. The kit owns the process entry: it opens a 640×480
 /// window and display, calls DemoMain once, and ends the process with status 0 when it
 /// returns. The kit's version is in `<kit/version.h>` (KIT_VERSION_MAJOR, _MINOR, _PATCH,
@@ -72,6 +77,13 @@ void PlotDot(int x, int y, std::uint32_t colour);
 /// when scaled, no key. The part off the buffer is clipped; an empty rectangle, one wholly off
 /// the buffer, a bad number or an unknown mode is refused.
 void GrabImage(int image, int left, int top, int right, int bottom, int mode);
+/// Makes image `image` from a PNG file (any bit depth, colour type and interlacing), with the
+/// file's own alpha, point-sampled like GrabImage mode 1 but with no colour key. Images over
+/// 8192×8192 or 256 MB decoded are refused before anything is allocated. False, with one line
+/// on standard error, for a file that cannot be read or decoded; the image is left as it was.
+bool LoadImage(int image, const char* path);
+/// Removes the image, and every sprite showing it with it.
+void DeleteImage(int image);
 
 // ---- Sprites -------------------------------------------------------------------------
 
@@ -84,6 +96,8 @@ void ResizeSprite(int sprite, int width, int height);
 void TintSprite(int sprite, int red, int green, int blue);
 /// Blends the sprite with opacity alpha/255; values outside 0…255 are refused.
 void SetSpriteOpacity(int sprite, int alpha);
+/// Removes the sprite; its number is free for a new ShowSprite.
+void DeleteSprite(int sprite);
 
 // ---- 3D objects, camera and lights ---------------------------------------------------
 
@@ -96,6 +110,8 @@ void PlaceObject(int object, float x, float y, float z);
 void SetObjectAngles(int object, float x, float y, float z);
 /// Material: diffuse = colour / 255, ambient white, no specular, no emission.
 void SetObjectColour(int object, std::uint32_t colour);
+/// Removes the object; its number is free for a new CreateCube.
+void DeleteObject(int object);
 /// Creating objects will not move or aim the camera.
 void DisableAutoCamera();
 /// Camera 0 stands at (x, y, z), looking along +z with +y up (left-handed).
@@ -119,6 +135,96 @@ void SetPrintPosition(int x, int y);
 /// Prints the value formatted like "%g" into the frame being built, then moves the print
 /// position to the start of the next line.
 void PrintReal(float value);
+/// Prints UTF-8 text into the frame being built, in the current font and colours, from the
+/// print position; `\n` starts a new line at the same left edge, and a byte sequence that is
+/// not UTF-8 shows as U+FFFD. Then, like PrintReal, the print position moves to the start of
+/// the next line. Null is refused.
+void PrintText(const char* text);
+
+// ---- Keyboard and mouse --------------------------------------------------------------
+// Input is read from one snapshot a frame, taken when PresentFrame returns (and at the first
+// KeepRunning), so every call within a frame sees the same state. A key pressed and released
+// between two frames reads as both pressed and released in the next. When the window loses
+// the focus, every held key and button is released.
+
+/// Key codes: physical keys, named after the web's KeyboardEvent.code values, the same place
+/// on the keyboard whatever its layout.
+enum : int {
+  KeyArrowLeft = 1, ///< ←
+  KeyArrowRight,    ///< →
+  KeyArrowUp,       ///< ↑
+  KeyArrowDown,     ///< ↓
+  KeySpace,         ///< the space bar
+  KeyEnter,         ///< Enter (Return) on the main block
+  KeyEscape,        ///< Escape (also ends the program)
+  KeyBackspace,     ///< Backspace
+  KeyTab,           ///< Tab
+  KeyA, KeyB, KeyC, KeyD, KeyE, KeyF, KeyG, KeyH, KeyI, KeyJ, KeyK, KeyL, KeyM, ///< letters
+  KeyN, KeyO, KeyP, KeyQ, KeyR, KeyS, KeyT, KeyU, KeyV, KeyW, KeyX, KeyY, KeyZ, ///< letters
+  KeyDigit0, KeyDigit1, KeyDigit2, KeyDigit3, KeyDigit4,  ///< digits of the main block
+  KeyDigit5, KeyDigit6, KeyDigit7, KeyDigit8, KeyDigit9,  ///< digits of the main block
+  KeyF1, KeyF2, KeyF3, KeyF4, KeyF5, KeyF6,               ///< function keys
+  KeyF7, KeyF8, KeyF9, KeyF10, KeyF11, KeyF12,            ///< function keys
+  KeyShiftLeft,     ///< left Shift
+  KeyShiftRight,    ///< right Shift
+  KeyControlLeft,   ///< left Control
+  KeyControlRight,  ///< right Control
+  KeyAltLeft,       ///< left Alt
+  KeyAltRight,      ///< right Alt (AltGr)
+  KeyCount          ///< one past the last key code
+};
+/// Mouse buttons.
+enum : int {
+  MouseLeft = 1,  ///< the left (primary) button
+  MouseRight = 2, ///< the right button
+  MouseMiddle = 3 ///< the middle button (the wheel pressed)
+};
+
+/// True while the key is down. A code that names no key is refused (false).
+bool KeyHeld(int key);
+/// True if the key went down since the frame before; a code that names no key is refused.
+bool KeyPressed(int key);
+/// True if the key went up since the frame before; a code that names no key is refused.
+bool KeyReleased(int key);
+/// The next character typed this frame, as a Unicode code point with the keyboard's layout and
+/// Shift applied; 0 once none is left.
+int TypedCharacter();
+/// The mouse's x in back-buffer pixels, through the window's scaling, clamped to the picture.
+int MouseX();
+/// The mouse's y in back-buffer pixels, through the window's scaling, clamped to the picture.
+int MouseY();
+/// True while the button (MouseLeft, MouseRight, MouseMiddle) is down; others are refused.
+bool MouseHeld(int button);
+/// True if the button went down since the frame before; others are refused.
+bool MousePressed(int button);
+/// True if the button went up since the frame before; others are refused.
+bool MouseReleased(int button);
+/// Wheel notches turned since the frame before, positive away from the user.
+int MouseWheel();
+
+// ---- Time ----------------------------------------------------------------------------
+
+/// Seconds since the kit started, from its monotonic clock.
+double ElapsedSeconds();
+/// Seconds between the last two returns of PresentFrame; 0 until it has returned twice.
+double FrameSeconds();
+
+// ---- Sound ---------------------------------------------------------------------------
+// Sounds are numbered like images, 1…22,000,000. Without an audio device the program runs
+// silent (said once on standard error) and every sound call still works.
+
+/// Makes sound `sound` from a WAV file (PCM 8, 16 or 24-bit or float, mono or stereo, 8 to
+/// 96 kHz) or an Ogg Vorbis file. False, with one line on standard error, for a file that
+/// cannot be read or decoded; the sound is left as it was.
+bool LoadSound(int sound, const char* path);
+/// Plays the sound once on a new voice; with every voice busy, the oldest gives way.
+void PlaySound(int sound);
+/// Plays the sound on a new voice, over and over until StopSound.
+void LoopSound(int sound);
+/// Stops every voice playing the sound.
+void StopSound(int sound);
+/// Volume 0…100 for the sound, its playing voices included; values outside it are refused.
+void SetSoundVolume(int sound, int volume);
 
 // ---- Random numbers and maths --------------------------------------------------------
 

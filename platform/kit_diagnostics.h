@@ -19,6 +19,8 @@ enum class KitError : int {
   ValueOutOfRange = 6,   // a colour component, opacity, size or edge the operation refuses
   BadArgument = 7,       // a null text, an empty rectangle, an unknown mode or light
   DisplayFailed = 8,     // a display mode that cannot be had
+  BadFile = 9,           // a file missing, unreadable, truncated, corrupt or of a kind not taken
+  NoSuchSound = 10,
 };
 
 KitError LastError();

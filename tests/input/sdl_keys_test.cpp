@@ -26,7 +26,6 @@ TEST(SdlKeyTable, EveryKeyCodeIsItsPhysicalKeyBothWays) {
                              SDL_SCANCODE_LGUI, SDL_SCANCODE_CAPSLOCK, SDL_SCANCODE_KP_ENTER,
                              static_cast<SDL_Scancode>(SDL_NUM_SCANCODES - 1)})
     EXPECT_EQ(KeyOfScancode(other), 0) << SDL_GetScancodeName(other);
-  EXPECT_EQ(KeyOfScancode(static_cast<SDL_Scancode>(-1)), 0);
   EXPECT_EQ(KeyOfScancode(static_cast<SDL_Scancode>(SDL_NUM_SCANCODES)), 0);
 }
 

@@ -128,20 +128,26 @@ bool PageKey(int key) {
   return key != 0 && key != KeyEscape && (key < KeyF1 || key > KeyF12);
 }
 
+// With Control or Meta a key is the browser's shortcut (reload, copy), not text; AltGr reads
+// as Control+Alt.
+bool Shortcut(const EmscriptenKeyboardEvent& event) {
+  return (event.ctrlKey && !event.altKey) || event.metaKey;
+}
+
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
-  if (std::strcmp(event->key, "Escape") == 0) state.endRequested = true;
+  const bool escape = std::strcmp(event->key, "Escape") == 0;
+  if (escape) state.endRequested = true;
   const int key = system::KeyOfCode(event->code);
   if (!event->repeat) state.input.Key(key, true);
-  // With Control or Meta the key is a shortcut, not text (AltGr reads as Control+Alt).
-  const bool shortcut = (event->ctrlKey && !event->altKey) || event->metaKey;
-  if (!shortcut) state.input.Typed(TypedCharacter(event->key));
-  return std::strcmp(event->key, "Escape") == 0 || PageKey(key) ? EM_TRUE : EM_FALSE;
+  if (Shortcut(*event)) return EM_FALSE;
+  state.input.Typed(TypedCharacter(event->key));
+  return escape || PageKey(key) ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* event, void*) {
   const int key = system::KeyOfCode(event->code);
   state.input.Key(key, false);
-  return PageKey(key) ? EM_TRUE : EM_FALSE;
+  return PageKey(key) && !Shortcut(*event) ? EM_TRUE : EM_FALSE;
 }
 
 // The pointer in CSS pixels of the canvas, which its CSS size stretches the picture over.

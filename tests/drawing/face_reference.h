@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,8 +101,9 @@ inline testing::AssertionResult TextMatchesFace(const std::vector<std::uint32_t>
         const testing::AssertionResult near =
             ColourNear(pixels.at(static_cast<std::size_t>(py) * bufferWidth + px), expected, 1);
         if (!near && wrong++ == 0) {
-          first = "'" + std::string(1, text[i]) + "' at (" + std::to_string(px) + ", " +
-                  std::to_string(py) + "): " + near.message();
+          std::ostringstream where;  // not a "..." + std::string chain: GCC 12's -Wrestrict
+          where << "'" << text[i] << "' at (" << px << ", " << py << "): " << near.message();
+          first = where.str();
         }
       }
     }

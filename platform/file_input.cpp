@@ -20,13 +20,13 @@ namespace {
 
 constexpr std::size_t ReadChunk = 64 * 1024;
 
-// The path as it goes into the line: control bytes (a newline would split the line) and the
-// quote shown escaped; everything else, UTF-8 included, as it is.
+// The path as it goes into the line: control bytes shown escaped (a newline would split the
+// line); everything else as it is, UTF-8 and Windows' backslashes included.
 std::string Printable(const char* path) {
   std::string out;
   for (const char* p = path; *p != '\0'; ++p) {
     const auto c = static_cast<unsigned char>(*p);
-    if (c < 0x20 || c == 0x7F || c == '"' || c == '\\') {
+    if (c < 0x20 || c == 0x7F) {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
       out += escaped;

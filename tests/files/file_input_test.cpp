@@ -104,7 +104,7 @@ TEST(FailFile, KeepsTheLineOneLineWhateverThePath) {
   const std::string line = StderrOf([] {
     EXPECT_FALSE(kit::FailFile("LoadImage", "a\nb\"c\\d\x7F\xC3\xA9", "not a PNG file"));
   });
-  EXPECT_EQ(line, "kit: LoadImage \"a\\x0Ab\\x22c\\x5Cd\\x7F\xC3\xA9\": not a PNG file\n");
+  EXPECT_EQ(line, "kit: LoadImage \"a\\x0Ab\"c\\d\\x7F\xC3\xA9\": not a PNG file\n");
   EXPECT_EQ(kit::LastError(), kit::KitError::BadFile);
 }
 

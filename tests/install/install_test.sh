@@ -69,7 +69,7 @@ build_project() {
     grep -E 'fatal error|No such file|undefined reference|cannot find' "$dir/build.log" |
       head -n 20 >&2
     tail -n 20 "$dir/build.log" >&2
-    e2e_fail "$name: $(basename "$source") does not build against the installed kit (above: what was missing)"
+    e2e_fail "$name: the project $(basename "$source")/ does not build against the installed kit (above: what was missing)"
   fi
 }
 

@@ -3,8 +3,9 @@
 # CPack makes), examples/ built from a copy outside the source tree as a project of its own
 # that finds the kit through the prefix alone, and each example run for a second on the X
 # server it is given: its 640×480 window must show more than the backdrop, and Escape must end
-# it with status 0. A program whose DemoMain is empty must link both ways and end with status
-# 0 on its own. Every failure says what is missing.
+# it with status 0. So must the README's first program, built from its code blocks. A program
+# whose DemoMain is empty must link both ways and end with status 0 on its own. Every failure
+# says what is missing.
 #
 # Usage (on with-xvfb.sh's Xvfb):
 #   install_test.sh linux BUILD_DIR      the native build: cmake --install and the .tar.gz,
@@ -89,6 +90,19 @@ add_executable(empty empty.cpp)
 target_link_libraries(empty PRIVATE kit::kit)
 CMAKE
 
+# The README's first program, as a reader copies it: its first cmake and cpp blocks.
+readme=$work/readme
+mkdir -p "$readme"
+# block LANGUAGE: the README's first code block in LANGUAGE.
+block() {
+  awk -v open='```'"$1" '$0 == open { inside = 1; next } inside && /^```$/ { exit } inside' \
+    "$root/README.md"
+}
+block cmake >"$readme/CMakeLists.txt"
+block cpp >"$readme/hello.cpp"
+[ -s "$readme/CMakeLists.txt" ] && [ -s "$readme/hello.cpp" ] ||
+  e2e_fail "README.md has no cmake and cpp blocks for its first program"
+
 # run_empty LABEL COMMAND...: the kit opens its window, DemoMain returns, the process ends
 # with status 0 on its own.
 run_empty() {
@@ -158,6 +172,8 @@ linux() {
   build_examples "installed prefix" "$work/examples" -DCMAKE_PREFIX_PATH="$prefix"
   build_project "installed prefix" "$empty" "$work/empty-cmake" -DCMAKE_PREFIX_PATH="$prefix"
   run_empty "empty DemoMain (CMake)" "$work/empty-cmake/build/empty"
+  build_project "installed prefix" "$readme" "$work/readme-cmake" -DCMAKE_PREFIX_PATH="$prefix"
+  run_example "the README's first program" "$work/readme-cmake/build/hello"
   for example in "${examples[@]}"; do
     shot_name=$example run_example "$example (installed)" "$work/examples/build/$example"
   done

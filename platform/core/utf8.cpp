@@ -1,55 +1,42 @@
 #include "platform/core/utf8.h"
 
 namespace kit {
-namespace {
 
-bool InRange(unsigned char byte, unsigned char low, unsigned char high) {
-  return byte >= low && byte <= high;
-}
-
-}  // namespace
-
-char32_t TakeCodePoint(std::string_view& text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) {
-    text.remove_prefix(1);
-    return lead;
-  }
-  // How many bytes follow the lead, and the range of the first of them: only it differs
-  // from 80…BF, which is what rules out overlong forms, surrogates and values past U+10FFFF.
-  int follow = 0;
+char32_t DecodeUtf8(const unsigned char* text, std::size_t length, std::size_t& used) {
+  used = 1;
+  const unsigned char lead = text[0];
+  if (lead < 0x80) return lead;
+  int trail = 0;
+  char32_t c = 0;
+  // The range the first trail byte must fall in: it rules out overlong forms, surrogates and
+  // code points past U+10FFFF (Unicode's table 3-7).
   unsigned char low = 0x80, high = 0xBF;
-  char32_t value = 0;
-  if (InRange(lead, 0xC2, 0xDF)) {
-    follow = 1;
-    value = lead & 0x1F;
-  } else if (InRange(lead, 0xE0, 0xEF)) {
-    follow = 2;
-    value = lead & 0x0F;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    trail = 1;
+    c = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    trail = 2;
+    c = lead & 0x0F;
     if (lead == 0xE0) low = 0xA0;
     if (lead == 0xED) high = 0x9F;
-  } else if (InRange(lead, 0xF0, 0xF4)) {
-    follow = 3;
-    value = lead & 0x07;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    trail = 3;
+    c = lead & 0x07;
     if (lead == 0xF0) low = 0x90;
     if (lead == 0xF4) high = 0x8F;
   } else {
-    text.remove_prefix(1);  // a continuation byte alone, C0, C1 or F5…FF: never a lead
-    return ReplacementCharacter;
+    return ReplacementCharacter;  // a trail byte, or a lead no character starts with
   }
-  std::size_t taken = 1;
-  for (int i = 0; i < follow; ++i, ++taken) {
-    if (taken >= text.size() || !InRange(byte(taken), low, high)) {
-      text.remove_prefix(taken);  // the well-formed start is one maximal subpart
-      return ReplacementCharacter;
-    }
-    value = value << 6 | (byte(taken) & 0x3F);
+  for (int k = 1; k <= trail; ++k) {
+    if (static_cast<std::size_t>(k) >= length) return ReplacementCharacter;
+    const unsigned char b = text[k];
+    if (b < low || b > high) return ReplacementCharacter;  // `used` bytes were the bad part
     low = 0x80;
     high = 0xBF;
+    c = (c << 6) | (b & 0x3F);
+    used = static_cast<std::size_t>(k) + 1;
   }
-  text.remove_prefix(taken);
-  return value;
+  return c;
 }
 
 }  // namespace kit

@@ -1,18 +1,17 @@
-// UTF-8 decoding for printed text: well-formed sequences as Unicode's table of them has it
-// (no overlong forms, no surrogates, nothing above U+10FFFF), and one U+FFFD for each
-// maximal subpart of an ill-formed one, the substitution Unicode recommends (and the web's
-// TextDecoder does), so a bad byte never swallows the good ones after it.
+// UTF-8 decoding under one rule for every place the kit reads UTF-8 (typed text, printed
+// text): a well-formed sequence gives its code point; each maximal part of a sequence that
+// cannot be completed gives one U+FFFD and decoding goes on after it, as the Unicode standard
+// recommends (and browsers' TextDecoder do), so one bad byte never swallows good ones.
 #pragma once
 
-#include <string_view>
+#include <cstddef>
 
 namespace kit {
 
 inline constexpr char32_t ReplacementCharacter = 0xFFFD;
 
-// The code point at the front of `text`, removed from it; U+FFFD for an ill-formed
-// sequence, of which as many bytes are removed as made a maximal subpart (at least one).
-// `text` must not be empty.
-char32_t TakeCodePoint(std::string_view& text);
+// Decodes the code point at the start of the `length` bytes at `text` (length > 0); `used`
+// is set to the bytes it took, at least 1.
+char32_t DecodeUtf8(const unsigned char* text, std::size_t length, std::size_t& used);
 
 }  // namespace kit

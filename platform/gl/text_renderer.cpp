@@ -249,8 +249,13 @@ void DrawTextRow(std::string_view text, long long x, long long y, const TextStyl
   if (atlas.slotsUsed >= atlas.maxRows * AtlasColumns) ForgetExtraGlyphs(atlas);
   state.cells.clear();
   const float atlasWidth = static_cast<float>(AtlasColumns * width);
-  for (long long i = 0; !text.empty(); ++i) {
-    const char32_t c = TakeCodePoint(text);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t left = text.size();
+  for (long long i = 0; left > 0; ++i) {
+    std::size_t used = 0;
+    const char32_t c = DecodeUtf8(bytes, left, used);
+    bytes += used;
+    left -= used;
     const long long left = x + i * width;
     if (left >= bufferWidth) break;
     if (left + width <= 0) continue;

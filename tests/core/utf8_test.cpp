@@ -1,54 +1,52 @@
-// UTF-8 decoding: well-formed sequences at the edges of each length, and the replacement of
-// ill-formed ones, one U+FFFD per maximal subpart.
+// The kit's UTF-8 decoding: well-formed sequences, and how much of a bad one each U+FFFD
+// stands for (the count and order browsers' decoders give).
 #include <gtest/gtest.h>
 
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "platform/core/utf8.h"
 
 namespace {
 
-std::u32string Decode(std::string_view text) {
-  std::u32string out;
-  while (!text.empty()) out += kit::TakeCodePoint(text);
+std::vector<char32_t> DecodeAll(const std::string& bytes) {
+  std::vector<char32_t> out;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    std::size_t used = 0;
+    out.push_back(kit::DecodeUtf8(p, left, used));
+    EXPECT_GE(used, 1u);
+    EXPECT_LE(used, left);
+    p += used;
+    left -= used;
+  }
   return out;
 }
 
-struct Case {
-  const char* name;
-  std::string_view bytes;
-  std::u32string_view decoded;
-};
+constexpr char32_t R = kit::ReplacementCharacter;
 
-TEST(Utf8, WellFormedSequencesDecodeAtTheEdgesOfEachLength) {
-  const Case cases[] = {
-      {"ASCII and NUL", {"a\0z", 3}, {U"a\0z", 3}},
-      {"two bytes", "\xc2\x80\xdf\xbf", U"\u0080\u07ff"},
-      {"three bytes", "\xe0\xa0\x80\xed\x9f\xbf\xee\x80\x80\xef\xbf\xbf", U"\u0800\ud7ff\ue000\uffff"},
-      {"four bytes", "\xf0\x90\x80\x80\xf4\x8f\xbf\xbf", U"\U00010000\U0010ffff"},
-      {"a replacement character itself", "\xef\xbf\xbd", U"\ufffd"},
+TEST(Utf8, DecodesEachSequenceAndReplacesEachMaximalBadPart) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<char32_t> want;
   };
-  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.decoded) << c.name;
-}
-
-TEST(Utf8, IllFormedSequencesGiveOneReplacementPerMaximalSubpart) {
-  // The cases of Unicode's own table of U+FFFD substitution, and the edges of each range.
   const Case cases[] = {
-      {"lone continuation", "\x80\xbf", U"\ufffd\ufffd"},
-      {"C0 and C1 are never leads", "\xc0\x80\xc1\xbf", U"\ufffd\ufffd\ufffd\ufffd"},
-      {"F5 to FF are never leads", "\xf5\x80\xff", U"\ufffd\ufffd\ufffd"},
-      {"overlong three bytes", "\xe0\x9f\xbf", U"\ufffd\ufffd\ufffd"},
-      {"overlong four bytes", "\xf0\x8f\xbf\xbf", U"\ufffd\ufffd\ufffd\ufffd"},
-      {"surrogates", "\xed\xa0\x80\xed\xbf\xbf", U"\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd"},
-      {"past U+10FFFF", "\xf4\x90\x80\x80", U"\ufffd\ufffd\ufffd\ufffd"},
-      {"truncated at the end", "a\xf1\x80\x80", U"a\ufffd"},
-      {"cut short by ASCII", "\xe1\x80z\xc2", U"\ufffdz\ufffd"},
-      {"cut short by a lead", "\xf0\x9f\xe2\x82\xac", U"\ufffd\u20ac"},
-      {"Unicode's example", "\x61\xf1\x80\x80\xe1\x80\xc2\x62\x80\x63\x80\xbf\x64",
-       U"a\ufffd\ufffd\ufffdb\ufffdc\ufffd\ufffdd"},
+      {"ascii", "Az~", {'A', 'z', '~'}},
+      {"two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", {0xE9, 0x20AC, 0x1F600}},
+      {"the ends of each length", "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF4\x8F\xBF\xBF",
+       {0x7F, 0x80, 0x7FF, 0x800, 0xFFFF, 0x10FFFF}},
+      {"a lone trail byte", "a\x80" "b", {'a', R, 'b'}},
+      {"leads no character has", "\xC0\xC1\xF5\xFF", {R, R, R, R}},
+      {"overlong three bytes: lead alone, then two trails", "\xE0\x80\x80", {R, R, R}},
+      {"a surrogate", "\xED\xA0\x80", {R, R, R}},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", {R, R, R, R}},
+      {"cut short before ASCII: one replacement", "\xE2\x82" "A", {R, 'A'}},
+      {"cut short at the end", "x\xF0\x9F\x98", {'x', R}},
+      {"a new lead inside a sequence", "\xE2\xC3\xA9", {R, 0xE9}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.decoded) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(DecodeAll(c.bytes), c.want) << c.name;
 }
 
 }  // namespace

@@ -402,7 +402,6 @@ TEST_F(SpriteTest, DeletingAnImageRemovesEverySpriteShowingIt) {
   kit::ClearError();
   ShowSprite(7, 0, 0, 2);
   EXPECT_EQ(kit::LastError(), kit::KitError::NoSuchImage);
-  std::vector<std::uint32_t> texels;
   int w = 0, h = 0;
   EXPECT_TRUE(kit::ReadImage(2, w, h).empty());
   // The image's number makes a new image, and sprites show it without meeting the old list.

@@ -19,7 +19,7 @@ packages=(
   libgl1-mesa-dri fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick openbox wmctrl procps weston
+  xvfb xauth xdotool x11-utils x11-xkb-utils imagemagick openbox wmctrl procps weston
   # the kit's reference (scripts/reference.sh)
   doxygen
 )

@@ -4,8 +4,8 @@
 // Depends on the backend's back buffer and textures, on display.cpp for the display's size,
 // and on file_input.h and png_image.h for the files LoadImage reads. Images are kept by number
 // in a paged table (core/numbers.h), so a few numbers near 22,000,000 cost a page each.
-// Limits: an image is a texture of the grabbed or decoded size; it lives until the kit shuts
-// down, the same number is grabbed or loaded again, or DeleteImage.
+// Limits: an image is a texture of the grabbed or decoded size; it lives until it is deleted,
+// the kit shuts down or the same number is grabbed or loaded again.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include "platform/file_input.h"
 #include "platform/internal.h"
 #include "platform/kit.h"
+#include "platform/system/heap.h"
 #include "platform/kit_diagnostics.h"
 #include "platform/png_image.h"
 
@@ -102,6 +103,16 @@ bool LoadImage(int image, const char* path) {
 namespace kit {
 
 const ImageView* FindImage(int number) { return state.images.Find(number); }
+
+bool RemoveImage(int number) {
+  const ImageView* image = state.images.Find(number);
+  if (image == nullptr) return false;
+  if (image->texture != 0) backend::DestroyTexture(image->texture);
+  state.images.Erase(number);
+  // The textures' memory is the GL's: most of it goes back only with the heap's free pages.
+  if (state.images.TakeShrink()) system::ReturnFreeHeap();
+  return true;
+}
 
 void ResetImages() {
   state.images.ForEach([](int, ImageView& image) { backend::DestroyTexture(image.texture); });

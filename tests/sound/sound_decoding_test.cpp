@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/sound_decoding.h"
+#include "tests/sound/wav_files.h"
 
 namespace kit::sound_fixtures {
 extern const unsigned char ToneMonoOgg[];
@@ -21,70 +22,15 @@ extern const std::size_t ToneStereoOggSize;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using kit_test::Bytes;
+using kit_test::Chunk;
+using kit_test::FmtBody;
+using kit_test::Format;
+using kit_test::Put16;
+using kit_test::Put32;
+using kit_test::Riff;
+using kit_test::Wav;
 using kit::audio::Samples;
-
-void Put16(Bytes& b, unsigned v) {
-  b.push_back(std::uint8_t(v));
-  b.push_back(std::uint8_t(v >> 8));
-}
-void Put32(Bytes& b, std::uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
-void PutTag(Bytes& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
-
-Bytes Chunk(const char* tag, const Bytes& body) {
-  Bytes b;
-  PutTag(b, tag);
-  Put32(b, std::uint32_t(body.size()));
-  b.insert(b.end(), body.begin(), body.end());
-  if (body.size() % 2) b.push_back(0);
-  return b;
-}
-
-struct Format {
-  unsigned tag = 1;  // 1 PCM, 3 float
-  unsigned channels = 1;
-  std::uint32_t rate = 8000;
-  unsigned bits = 16;
-  bool extensible = false;
-};
-
-Bytes FmtBody(const Format& f) {
-  Bytes b;
-  const unsigned block = f.channels * f.bits / 8;
-  Put16(b, f.extensible ? 0xFFFE : f.tag);
-  Put16(b, f.channels);
-  Put32(b, f.rate);
-  Put32(b, f.rate * block);
-  Put16(b, block);
-  Put16(b, f.bits);
-  if (f.extensible) {
-    Put16(b, 22);
-    Put16(b, f.bits);
-    Put32(b, f.channels == 1 ? 0x4 : 0x3);
-    Put16(b, f.tag);
-    const std::uint8_t tail[14] = {0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
-    b.insert(b.end(), tail, tail + 14);
-  }
-  return b;
-}
-
-Bytes Riff(const std::vector<Bytes>& chunks) {
-  Bytes body;
-  PutTag(body, "WAVE");
-  for (const Bytes& c : chunks) body.insert(body.end(), c.begin(), c.end());
-  Bytes b;
-  PutTag(b, "RIFF");
-  Put32(b, std::uint32_t(body.size()));
-  b.insert(b.end(), body.begin(), body.end());
-  return b;
-}
-
-Bytes Wav(const Format& f, const Bytes& data) {
-  return Riff({Chunk("fmt ", FmtBody(f)), Chunk("data", data)});
-}
 
 bool Decode(const Bytes& b, Samples& out, std::string& cause,
             std::size_t maxSamples = kit::audio::MaxSoundSamples) {

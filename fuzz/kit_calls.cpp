@@ -177,6 +177,15 @@ void ObjectVector(Call& c, Run&) {
   c.CheckRefusal();
 }
 
+// PlaySound, LoopSound and StopSound: a number, checked.
+template <void (*Act)(int)>
+void SoundCall(Call& c, Run&) {
+  const int sound = c.Number();
+  c.Expect(!ValidNumber(sound));
+  Act(sound);
+  c.CheckRefusal();
+}
+
 struct Operation {
   std::string_view name;
   void (*make)(Call&, Run&);
@@ -350,6 +359,26 @@ constexpr Operation Operations_[] = {
        const float r = WrapDegrees(v);
        if (std::isfinite(v) ? !(r >= 0 && r <= 360) : !std::isnan(r))
          c.Broken("WrapDegrees out of 0…360 (or not NaN for a non-finite angle)");
+     }},
+    {"LoadSound",
+     [](Call& c, Run&) {
+       const int sound = c.Number();
+       const char* path = c.Text();
+       c.Expect(!ValidNumber(sound) || path == nullptr);
+       const bool loaded = LoadSound(sound, path);
+       c.CheckRefusal();
+       if (loaded && kit::LastError() != kit::KitError::None) c.Broken("loaded with an error code");
+       if (!loaded && kit::LastError() == kit::KitError::None) c.Broken("refused without an error code");
+     }},
+    {"PlaySound", SoundCall<PlaySound>},
+    {"LoopSound", SoundCall<LoopSound>},
+    {"StopSound", SoundCall<StopSound>},
+    {"SetSoundVolume",
+     [](Call& c, Run&) {
+       const int sound = c.Number(), volume = c.Int();
+       c.Expect(!ValidNumber(sound) || volume < 0 || volume > 100);
+       SetSoundVolume(sound, volume);
+       c.CheckRefusal();
      }},
 };
 

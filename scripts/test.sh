@@ -4,7 +4,8 @@
 #   2. asan:   clang, AddressSanitizer + UndefinedBehaviorSanitizer: the whole suite again;
 #   3. tsan:   clang, ThreadSanitizer: demo_threads_test, end signals on worker threads
 #              (kit_end_signal_test), and display-test for 10 s under Xvfb, ended by Escape;
-#   4. fuzz:   clang, libFuzzer (+ ASan + UBSan) on the real kit for a bounded number of inputs;
+#   4. fuzz:   clang, libFuzzer (+ ASan + UBSan) on the real kit for a bounded number of inputs:
+#              the kit's calls, then sound files through LoadSound;
 #   5. windows: the mingw-w64 cross build (scripts/build-windows.sh) and its tests under Wine on
 #              one Xvfb (tests/windows/run_under_wine.sh): the portable suites through CTest,
 #              then display-test.exe end to end (window, caption, scene, reading, four endings);
@@ -26,6 +27,7 @@
 #                      DIR-fuzz, DIR-win, DIR-web
 #   KIT_JOBS=N         parallel jobs (default: all cores)
 #   KIT_FUZZ_RUNS=N    fuzzer inputs (default 2000, about a minute here); KIT_FUZZ_SEED=N
+#   KIT_FUZZ_SOUND_RUNS=N  sound files for the sound fuzzer (default 30000, about a minute)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -39,6 +41,7 @@ quick=${KIT_QUICK:-0}
 [ "${CI:-}" = true ] && quick=0
 fuzz_runs=${KIT_FUZZ_RUNS:-2000}
 fuzz_seed=${KIT_FUZZ_SEED:-1}
+fuzz_sound_runs=${KIT_FUZZ_SOUND_RUNS:-30000}
 supp=$root/tests/sanitizers
 
 # Sanitizer reports are fatal and name the suppressions they honour. intercept_tls_get_addr=0:
@@ -107,27 +110,37 @@ tsan() {
     tests/support/with-xvfb.sh bash tests/sanitizers/run_display_test.sh "$dir" 10
 }
 
+# run_fuzzer NAME DIR SEEDS RUNS: one libFuzzer target for a bounded number of inputs; new
+# inputs go to a scratch corpus, the committed seeds stay as they are.
+run_fuzzer() {
+  local name=$1 dir=$2 seeds=$3 runs=$4
+  rm -rf "$dir/corpus-$name" "$dir/artifacts-$name"
+  mkdir -p "$dir/corpus-$name" "$dir/artifacts-$name"
+  LD_PRELOAD=$(keep_libraries "$dir") tests/support/with-xvfb.sh "$dir/fuzz/$name" \
+    -runs="$runs" -seed="$fuzz_seed" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
+    -artifact_prefix="$dir/artifacts-$name/" "$dir/corpus-$name" "$seeds" 2>"$dir/$name.log"
+  local status=$?
+  echo "$name:"
+  grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::average_exec_per_sec|Done )' \
+    "$dir/$name.log"
+  if [ "$status" != 0 ]; then
+    tail -n 80 "$dir/$name.log"
+    echo "$name failed (status $status); the input is in $dir/artifacts-$name/:"
+    ls "$dir/artifacts-$name/"
+    echo "replay it: KIT_FUZZ_TRACE=1 tests/support/with-xvfb.sh $dir/fuzz/$name FILE"
+    return 1
+  fi
+}
+
 fuzz() {
   local dir=$build-fuzz
   mkdir -p "$dir"
   configure "$dir" "${clang_options[@]}" -DKIT_SANITIZE=fuzzer &&
-    cmake --build "$dir" -j "$jobs" --target kit_fuzz keep_libraries || return 1
-  # New inputs go to a scratch corpus; the committed seeds stay as they are.
-  rm -rf "$dir/corpus" "$dir/artifacts"
-  mkdir -p "$dir/corpus" "$dir/artifacts"
-  LD_PRELOAD=$(keep_libraries "$dir") tests/support/with-xvfb.sh "$dir/fuzz/kit_fuzz" \
-    -runs="$fuzz_runs" -seed="$fuzz_seed" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
-    -artifact_prefix="$dir/artifacts/" "$dir/corpus" fuzz/corpus 2>"$dir/fuzz.log"
-  local status=$?
-  grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::average_exec_per_sec|Done )' \
-    "$dir/fuzz.log"
-  if [ "$status" != 0 ]; then
-    tail -n 80 "$dir/fuzz.log"
-    echo "fuzzer failed (status $status); the input is in $dir/artifacts/:"
-    ls "$dir/artifacts/"
-    echo "replay it call by call: KIT_FUZZ_TRACE=1 tests/support/with-xvfb.sh $dir/fuzz/kit_fuzz FILE"
-    return 1
-  fi
+    cmake --build "$dir" -j "$jobs" --target kit_fuzz sound_fuzz keep_libraries || return 1
+  local failed=0
+  run_fuzzer kit_fuzz "$dir" fuzz/corpus "$fuzz_runs" || failed=1
+  run_fuzzer sound_fuzz "$dir" fuzz/sound_corpus "$fuzz_sound_runs" || failed=1
+  return $failed
 }
 
 # The Windows build under Wine. Every wait has a guard (CTest's timeouts, the end-to-end

@@ -3,6 +3,7 @@
 // device every call still works (said once).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -23,7 +24,11 @@ class SoundCalls : public kit_test::KitTest {
  protected:
   void SetUp() override {
     // No device at all: a driver SDL does not have. The calls must not care.
+#ifdef _WIN32
+    _putenv_s("SDL_AUDIODRIVER", "no-such-driver");
+#else
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+#endif
     KitTest::SetUp();
     tone = folder.Write("tone.wav", kit_test::ToneWav(8000, 440, 0.5, 0.05));
   }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Makes the Windows cross build's sysroot: SDL2, libepoxy, FreeType, GoogleTest (with gmock)
-# and glm, built static-only with mingw-w64 from Debian's own sources, and prints its folder
-# as the last line of standard output.
+# Makes the Windows cross build's sysroot: SDL2, libepoxy, FreeType, libspng with zlib,
+# GoogleTest (with gmock) and glm, built static-only with mingw-w64 from Debian's own sources,
+# and prints its folder as the last line of standard output.
 #
 #   bash scripts/windows-deps.sh                  install what is missing, build if not cached
 #   bash scripts/windows-deps.sh --print-sysroot  print the cached folder (exit 1 if not built)
@@ -25,6 +25,8 @@ tool=windows-deps
 sdl2_version=2.26.5
 epoxy_version=1.5.10
 freetype_version=2.12.1
+zlib_version=1.2.13.dfsg  # Debian's repack of 1.2.13
+spng_version=0.7.3
 
 ReadMode "$@"
 
@@ -41,6 +43,7 @@ packages=(
 Key() {
   {
     echo "sdl2 $sdl2_version epoxy $epoxy_version freetype $freetype_version"
+    echo "zlib $zlib_version spng $spng_version"
     local p
     for p in gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev \
              binutils-mingw-w64-x86-64 googletest libglm-dev; do
@@ -67,6 +70,8 @@ SourcesReady
 Step fetch-sdl2 Fetch libsdl2 "$sdl2_version"
 Step fetch-epoxy Fetch libepoxy "$epoxy_version"
 Step fetch-freetype Fetch freetype "$freetype_version"
+Step fetch-zlib Fetch zlib "$zlib_version" bookworm
+Step fetch-spng Fetch libspng "$spng_version"
 
 # --- builds --------------------------------------------------------------------------------
 # Prefix "/" is no option: CMake's GNUInstallDirs turns it into /usr for the .pc files.
@@ -123,6 +128,9 @@ Step freetype CMakeBuild freetype "$work/src/freetype" \
   -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
   -DFT_DISABLE_BROTLI=ON
 
+# The PNG decoder (platform/images.cpp), as on the other systems.
+Step png PngDecoderBuild $triple-gcc-posix $triple-ar ""
+
 Step googletest CMakeBuild googletest /usr/src/googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
 
 GlmCopy() {
@@ -170,7 +178,7 @@ PY
   grep -rIl -- "$sysroot" "$root" || true
   if find "$root" -name '*.dll' -o -name '*.dll.a' | grep .; then echo "DLLs built"; return 1; fi
   PKG_CONFIG_LIBDIR=$root/lib/pkgconfig:$root/share/pkgconfig PKG_CONFIG_SYSROOT_DIR=$root \
-    pkg-config --cflags --libs sdl2 epoxy freetype2 gtest gmock glm
+    pkg-config --cflags --libs sdl2 epoxy freetype2 spng gtest gmock glm
 }
 Step finish Finish
 

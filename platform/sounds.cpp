@@ -10,6 +10,7 @@
 // and records as it would with one.
 // Limits: sound files up to MaxSoundFileBytes; see core/mixer.h and core/sound_decoding.h.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ struct {
   std::unique_ptr<kit::audio::Mixer> mixer;  // null: no device (yet, or at all)
   bool deviceTried = false;
   bool silenceSaid = false;  // once a process
+  bool exitHookSet = false;
 } state;
 
 void FillFromMixer(void* mixer, std::int16_t* out, int frames) {
@@ -59,6 +61,11 @@ void OpenDeviceOnce() {
   }
   state.mixer = std::make_unique<kit::audio::Mixer>(rate);
   kit::backend::StartAudio(FillFromMixer, state.mixer.get());
+  // A process that ends without ShutDown (exit from anywhere, a fuzzer's end) must stop the
+  // audio thread before the mixer it calls is destroyed with this file's state: functions
+  // given to atexit later than a static was made run before it is destroyed.
+  if (!state.exitHookSet) std::atexit([] { kit::backend::CloseAudio(); });
+  state.exitHookSet = true;
 }
 
 // The entry behind a sound number, recording BadNumber or NoSuchSound when there is none.

@@ -17,8 +17,8 @@ packages=(
   # the kit's backend
   libsdl2-dev libx11-dev libwayland-dev libepoxy-dev libglm-dev libfreetype-dev libfontconfig-dev
   libgl1-mesa-dri fonts-dejavu-core
-  # Ogg Vorbis: stb_vorbis.h, compiled into the kit on every system
-  libstb-dev
+  # Ogg Vorbis: Xiph's libvorbisfile and libogg
+  libvorbis-dev libogg-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick openbox wmctrl procps weston

@@ -27,7 +27,7 @@
 #                      DIR-fuzz, DIR-win, DIR-web
 #   KIT_JOBS=N         parallel jobs (default: all cores)
 #   KIT_FUZZ_RUNS=N    fuzzer inputs (default 2000, about a minute here); KIT_FUZZ_SEED=N
-#   KIT_FUZZ_SOUND_RUNS=N  sound files for the sound fuzzer (default 30000, about a minute)
+#   KIT_FUZZ_SOUND_RUNS=N  sound files for the sound fuzzer (default 24000, about a minute here)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -41,7 +41,7 @@ quick=${KIT_QUICK:-0}
 [ "${CI:-}" = true ] && quick=0
 fuzz_runs=${KIT_FUZZ_RUNS:-2000}
 fuzz_seed=${KIT_FUZZ_SEED:-1}
-fuzz_sound_runs=${KIT_FUZZ_SOUND_RUNS:-30000}
+fuzz_sound_runs=${KIT_FUZZ_SOUND_RUNS:-24000}
 supp=$root/tests/sanitizers
 
 # Sanitizer reports are fatal and name the suppressions they honour. intercept_tls_get_addr=0:

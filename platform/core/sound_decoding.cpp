@@ -3,14 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
-#define STB_VORBIS_HEADER_ONLY 1
-#define STB_VORBIS_NO_STDIO 1
-#define STB_VORBIS_NO_PUSHDATA_API 1
-#include "stb_vorbis.h"
+#include <vorbis/vorbisfile.h>
 
 namespace kit::audio {
 namespace {
@@ -180,63 +178,92 @@ bool DecodeWav(const std::uint8_t* bytes, std::size_t size, Samples& out, std::s
   return true;
 }
 
+// libvorbisfile reads through these from the file's bytes in memory; seeking lets it find
+// the stream's length (its last page) before anything is decoded.
+struct MemoryReader {
+  const std::uint8_t* bytes;
+  std::size_t size;
+  std::size_t at = 0;
+};
+
+std::size_t ReadMemory(void* into, std::size_t size, std::size_t count, void* source) {
+  auto* r = static_cast<MemoryReader*>(source);
+  if (size == 0) return 0;
+  const std::size_t n = std::min(count, (r->size - r->at) / size);
+  if (n > 0) std::memcpy(into, r->bytes + r->at, n * size);
+  r->at += n * size;
+  return n;
+}
+
+int SeekMemory(void* source, ogg_int64_t offset, int whence) {
+  auto* r = static_cast<MemoryReader*>(source);
+  const ogg_int64_t base = whence == SEEK_CUR ? ogg_int64_t(r->at) : whence == SEEK_END ? ogg_int64_t(r->size) : 0;
+  if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
+  if (offset < -base || offset > ogg_int64_t(r->size) - base) return -1;
+  r->at = static_cast<std::size_t>(base + offset);
+  return 0;
+}
+
+long TellMemory(void* source) { return static_cast<long>(static_cast<MemoryReader*>(source)->at); }
+
+// Closes the file however the decoding ends.
+struct OpenVorbis {
+  OggVorbis_File file{};
+  bool open = false;
+  ~OpenVorbis() {
+    if (open) ov_clear(&file);
+  }
+};
+
 bool DecodeOggVorbis(const std::uint8_t* bytes, std::size_t size, Samples& out,
                      std::string& cause, std::size_t maxSamples) {
-  if (size > static_cast<std::size_t>(INT32_MAX)) return Refuse(cause, "larger than the kit takes");
-  // All of the decoder's memory, set-up and per-packet, comes from this one buffer: a file
-  // whose headers ask for more is refused instead of allocated for. A 44.1 kHz stereo file
-  // from oggenc needs about 200 KB.
   if (!EndsWithLastPage(bytes, size)) return Refuse(cause, "truncated: the Ogg stream has no last page");
-  std::vector<char> arena(std::size_t{4} << 20);
-  const stb_vorbis_alloc alloc{arena.data(), static_cast<int>(arena.size())};
-  int error = 0;
-  stb_vorbis* v = stb_vorbis_open_memory(bytes, static_cast<int>(size), &error, &alloc);
-  if (v == nullptr) {
-    switch (error) {
-      case VORBIS_outofmem:
-        return Refuse(cause, "an Ogg Vorbis stream needing more decoder memory than the kit gives");
-      case VORBIS_too_many_channels:
-        return Refuse(cause, "more than two channels (mono or stereo only)");
-      case VORBIS_unexpected_eof:
-        return Refuse(cause, "truncated: the Ogg Vorbis headers end early");
-      case VORBIS_feature_not_supported:
-        return Refuse(cause, "an Ogg Vorbis stream with floor type 0 (not supported)");
+  MemoryReader reader{bytes, size};
+  const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
+  OpenVorbis v;
+  const int opened = ov_open_callbacks(&reader, &v.file, nullptr, 0, callbacks);
+  if (opened != 0) {
+    switch (opened) {
+      case OV_ENOTVORBIS:
+        return Refuse(cause, "an Ogg file without Vorbis audio");
+      case OV_EVERSION:
+        return Refuse(cause, "an Ogg Vorbis version the decoder does not know");
       default:
-        return Refuse(cause, "corrupt Ogg Vorbis headers (decoder error " + std::to_string(error) + ")");
+        return Refuse(cause, "corrupt Ogg Vorbis headers");
     }
   }
-  const stb_vorbis_info info = stb_vorbis_get_info(v);
-  if (!CheckShape(info.channels, info.sample_rate, cause)) {
-    stb_vorbis_close(v);
-    return false;
+  v.open = true;
+  if (ov_streams(&v.file) != 1) {
+    return Refuse(cause, "a chained Ogg file of " + std::to_string(ov_streams(&v.file)) +
+                             " streams (one only)");
   }
-
-  out.channels = info.channels;
-  out.rate = static_cast<int>(info.sample_rate);
-  out.data.clear();
-  // The stream's stated length (its last page's position; 0 when stb_vorbis doubts it)
-  // reserves the room; what is decoded is still counted, since a hostile file may say one
-  // length and hold another.
-  const std::size_t stated = std::size_t{stb_vorbis_stream_length_in_samples(v)} * info.channels;
-  if (stated > maxSamples) {
-    stb_vorbis_close(v);
+  const vorbis_info* info = ov_info(&v.file, 0);
+  if (info == nullptr) return Refuse(cause, "corrupt Ogg Vorbis headers");
+  if (!CheckShape(info->channels, info->rate, cause)) return false;
+  // The length the last page states is checked before any room is made; what is decoded is
+  // counted too, since a hostile file may say one length and hold another.
+  const ogg_int64_t stated = ov_pcm_total(&v.file, 0);
+  if (stated < 0) return Refuse(cause, "corrupt: the Ogg stream's length cannot be read");
+  if (static_cast<std::uint64_t>(stated) > maxSamples / info->channels) {
     return Refuse(cause, "longer than the kit takes");
   }
-  out.data.reserve(stated);
-  // A packet gives at most half the largest Vorbis block, 4096 frames.
-  std::vector<short> frame(std::size_t{4096} * info.channels);
+  out.channels = info->channels;
+  out.rate = static_cast<int>(info->rate);
+  out.data.clear();
+  out.data.reserve(static_cast<std::size_t>(stated) * info->channels);
+  std::vector<char> block(16384);
   for (;;) {
-    const int got = stb_vorbis_get_frame_short_interleaved(v, info.channels, frame.data(),
-                                                           static_cast<int>(frame.size()));
-    if (got <= 0) break;
-    const std::size_t count = static_cast<std::size_t>(got) * info.channels;
-    if (out.data.size() + count > maxSamples) {
-      stb_vorbis_close(v);
-      return Refuse(cause, "longer than the kit takes");
-    }
-    out.data.insert(out.data.end(), frame.begin(), frame.begin() + count);
+    int section = 0;
+    const long got = ov_read(&v.file, block.data(), static_cast<int>(block.size()), 0, 2, 1, &section);
+    if (got == 0) break;
+    if (got < 0) return Refuse(cause, got == OV_HOLE ? "corrupt: a gap in the Ogg stream" : "corrupt Ogg Vorbis audio");
+    const std::size_t count = static_cast<std::size_t>(got) / 2;
+    if (out.data.size() + count > maxSamples) return Refuse(cause, "longer than the kit takes");
+    const std::size_t at = out.data.size();
+    out.data.resize(at + count);
+    std::memcpy(out.data.data() + at, block.data(), count * 2);  // 16-bit, this machine's order
   }
-  stb_vorbis_close(v);
+  out.data.resize(out.data.size() - out.data.size() % info->channels);
   if (out.data.empty()) return Refuse(cause, "no samples in the Ogg Vorbis stream");
   return true;
 }

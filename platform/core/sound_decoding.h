@@ -1,5 +1,9 @@
-// Sound files to samples: WAV, read by the kit's own parser, and Ogg Vorbis, through Debian's
-// stb_vorbis compiled into the kit (the same source on every system, no library to cross-build).
+// Sound files to samples: WAV, read by the kit's own parser, and Ogg Vorbis through Xiph's
+// libvorbisfile and libogg (Debian's on Linux, built from Debian's sources into the Windows and
+// web sysroots). Xiph's decoder is the reference one, fuzzed for years by OSS-Fuzz, and
+// checks a setup header's codebook sizes against the bytes that are there before it
+// allocates; stb_vorbis, the single-file alternative, dereferenced a null comment list in its
+// clean-up within seconds of the kit's own fuzzing (fuzz/sound_corpus/regression_*).
 // A file is outside input: every size is checked against the bytes there are, and the
 // decoded length against MaxSoundSamples before anything that size is allocated.
 //

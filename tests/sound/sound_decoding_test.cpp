@@ -229,7 +229,7 @@ TEST(SoundDecoding, BadFilesAreRefusedWithTheirCause) {
       {"wrong block size", Riff({Chunk("fmt ", wrongBlock), Chunk("data", pcm)}), "a block of 3 bytes"},
       {"extensible of another kind", Riff({Chunk("fmt ", badGuid), Chunk("data", pcm)}), "unknown sub-format"},
       {"extensible without extension", Riff({Chunk("fmt ", shortExtension), Chunk("data", pcm)}), "without its extension"},
-      {"Ogg of something else", NotVorbis(ogg), "corrupt Ogg Vorbis headers"},
+      {"Ogg of something else", NotVorbis(ogg), "an Ogg file without Vorbis audio"},
       {"Ogg alone", {'O', 'g', 'g', 'S'}, "truncated"},
       {"Ogg cut in half", Cut(ogg, ogg.size() / 2), "truncated"},
       {"Ogg cut in its headers", Cut(ogg, 200), "truncated"},

@@ -189,8 +189,9 @@ Fetch() {
 PngDecoderBuild() {
   local cc=$1 ar=$2 cflags=$3 obj=$work/build/png f
   mkdir -p "$obj/zlib" "$obj/spng" "$root/lib/pkgconfig" "$root/include"
-  for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast \
-           inflate inftrees trees uncompr zutil; do
+  # zlib's stream functions only: libspng needs no gz* file functions (which would want
+  # zlib's configure for their system headers).
+  for f in adler32 compress crc32 deflate infback inffast inflate inftrees trees uncompr zutil; do
     # shellcheck disable=SC2086  # the flags are words
     $cc $cflags -O2 -c "$work/src/zlib/$f.c" -o "$obj/zlib/$f.o"
   done

@@ -5,7 +5,8 @@
 #   3. tsan:   clang, ThreadSanitizer: demo_threads_test, end signals on worker threads
 #              (kit_end_signal_test), and display-test for 10 s under Xvfb, ended by Escape;
 #   4. fuzz:   clang, libFuzzer (+ ASan + UBSan) on the real kit for a bounded number of inputs:
-#              the kit's calls, then sound files through LoadSound;
+#              kit calls (kit_fuzz), then PNG files through LoadImage (png_fuzz), then WAV
+#              and Ogg Vorbis files through LoadSound (sound_fuzz);
 #   5. windows: the mingw-w64 cross build (scripts/build-windows.sh) and its tests under Wine on
 #              one Xvfb (tests/windows/run_under_wine.sh): the portable suites through CTest,
 #              then display-test.exe end to end (window, caption, scene, reading, four endings);
@@ -26,8 +27,9 @@
 #   KIT_BUILD_DIR=DIR  the plain build folder (default build); variants use DIR-asan, DIR-tsan,
 #                      DIR-fuzz, DIR-win, DIR-web
 #   KIT_JOBS=N         parallel jobs (default: all cores)
-#   KIT_FUZZ_RUNS=N    fuzzer inputs (default 2000, about a minute here); KIT_FUZZ_SEED=N
-#   KIT_FUZZ_SOUND_RUNS=N  sound files for the sound fuzzer (default 24000, about a minute here)
+#   KIT_FUZZ_RUNS=N    kit_fuzz's inputs (default 2000, about a minute here); KIT_FUZZ_SEED=N
+#   KIT_FUZZ_PNG_RUNS=N  png_fuzz's inputs (default 20000, under a minute here)
+#   KIT_FUZZ_SOUND_RUNS=N  sound_fuzz's inputs (default 24000, about a minute here)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -40,8 +42,9 @@ case $build in /*) ;; *) build=$root/$build ;; esac  # tests run in their own fo
 quick=${KIT_QUICK:-0}
 [ "${CI:-}" = true ] && quick=0
 fuzz_runs=${KIT_FUZZ_RUNS:-2000}
+png_fuzz_runs=${KIT_FUZZ_PNG_RUNS:-20000}
 fuzz_seed=${KIT_FUZZ_SEED:-1}
-fuzz_sound_runs=${KIT_FUZZ_SOUND_RUNS:-24000}
+sound_fuzz_runs=${KIT_FUZZ_SOUND_RUNS:-24000}
 supp=$root/tests/sanitizers
 
 # Sanitizer reports are fatal and name the suppressions they honour. intercept_tls_get_addr=0:
@@ -110,37 +113,50 @@ tsan() {
     tests/support/with-xvfb.sh bash tests/sanitizers/run_display_test.sh "$dir" 10
 }
 
-# run_fuzzer NAME DIR SEEDS RUNS: one libFuzzer target for a bounded number of inputs; new
-# inputs go to a scratch corpus, the committed seeds stay as they are.
+# run_fuzzer DIR NAME RUNS SEEDS [libFuzzer options...]: one target for a bounded number of
+# inputs, from the committed seeds; new inputs go to a scratch corpus (DIR/corpus-NAME), the
+# committed seeds stay as they are.
 run_fuzzer() {
-  local name=$1 dir=$2 seeds=$3 runs=$4
+  local dir=$1 name=$2 runs=$3 seeds=$4
+  shift 4
   rm -rf "$dir/corpus-$name" "$dir/artifacts-$name"
   mkdir -p "$dir/corpus-$name" "$dir/artifacts-$name"
+  echo "-- $name"
   LD_PRELOAD=$(keep_libraries "$dir") tests/support/with-xvfb.sh "$dir/fuzz/$name" \
     -runs="$runs" -seed="$fuzz_seed" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
-    -artifact_prefix="$dir/artifacts-$name/" "$dir/corpus-$name" "$seeds" 2>"$dir/$name.log"
+    -artifact_prefix="$dir/artifacts-$name/" "$@" "$dir/corpus-$name" "$seeds" \
+    2>"$dir/fuzz-$name.log"
   local status=$?
-  echo "$name:"
   grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::average_exec_per_sec|Done )' \
-    "$dir/$name.log"
+    "$dir/fuzz-$name.log"
   if [ "$status" != 0 ]; then
-    tail -n 80 "$dir/$name.log"
-    echo "$name failed (status $status); the input is in $dir/artifacts-$name/:"
+    tail -n 80 "$dir/fuzz-$name.log"
+    echo "fuzzer $name failed (status $status); the input is in $dir/artifacts-$name/:"
     ls "$dir/artifacts-$name/"
-    echo "replay it: KIT_FUZZ_TRACE=1 tests/support/with-xvfb.sh $dir/fuzz/$name FILE"
     return 1
   fi
 }
 
+# kit_fuzz: sequences of kit calls. png_fuzz: PNG files through LoadImage, with libspng built
+# from Debian's source into this build (scripts/fuzz-deps.sh), so the decoder is instrumented.
 fuzz() {
-  local dir=$build-fuzz
+  local dir=$build-fuzz spng status=0
   mkdir -p "$dir"
-  configure "$dir" "${clang_options[@]}" -DKIT_SANITIZE=fuzzer &&
-    cmake --build "$dir" -j "$jobs" --target kit_fuzz sound_fuzz keep_libraries || return 1
-  local failed=0
-  run_fuzzer kit_fuzz "$dir" fuzz/corpus "$fuzz_runs" || failed=1
-  run_fuzzer sound_fuzz "$dir" fuzz/sound_corpus "$fuzz_sound_runs" || failed=1
-  return $failed
+  spng=$(bash scripts/fuzz-deps.sh | tail -n 1)/libspng || return 1
+  configure "$dir" "${clang_options[@]}" -DKIT_SANITIZE=fuzzer -DKIT_SPNG_SOURCE_DIR="$spng" &&
+    cmake --build "$dir" -j "$jobs" --target kit_fuzz png_fuzz sound_fuzz keep_libraries || return 1
+  run_fuzzer "$dir" kit_fuzz "$fuzz_runs" fuzz/corpus ||
+    { echo "replay it call by call: KIT_FUZZ_TRACE=1 tests/support/with-xvfb.sh $dir/fuzz/kit_fuzz FILE"
+      status=1; }
+  run_fuzzer "$dir" png_fuzz "$png_fuzz_runs" fuzz/png_corpus -dict=fuzz/png.dict ||
+    { echo "replay it: tests/support/with-xvfb.sh $dir/fuzz/png_fuzz FILE; once fixed, add it" \
+           "to fuzz/png_corpus/ as regression_WHAT.png"
+      status=1; }
+  run_fuzzer "$dir" sound_fuzz "$sound_fuzz_runs" fuzz/sound_corpus ||
+    { echo "replay it: tests/support/with-xvfb.sh $dir/fuzz/sound_fuzz FILE; once fixed, add it" \
+           "to fuzz/sound_corpus/ as regression_WHAT"
+      status=1; }
+  return $status
 }
 
 # The Windows build under Wine. Every wait has a guard (CTest's timeouts, the end-to-end

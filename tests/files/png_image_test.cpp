@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "platform/file_input.h"
 #include "tests/files/png_writer.h"
 
 namespace {
@@ -67,6 +71,25 @@ TEST(PngBadFiles, EveryTruncationAndBitFlipIsHandled) {
       EXPECT_FALSE(cause.empty()) << "bit " << bit;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The examples' image, brought to the test by kit_package_files as packaged/ (beside the
+// executable on the desktop, in the bundle on the web) and read by the relative path a
+// program would give.
+TEST(PackagedFiles, AreReadByTheirRelativePath) {
+  std::vector<std::uint8_t> bytes;
+  ASSERT_TRUE(kit::ReadProgramFile("LoadImage", "packaged/spot.png", 1 << 20, bytes));
+  kit::DecodedPng image;
+  std::string cause;
+  ASSERT_TRUE(kit::DecodePng(bytes.data(), bytes.size(), image, cause)) << cause;
+  ASSERT_EQ(image.width, 32);
+  ASSERT_EQ(image.height, 32);
+  EXPECT_EQ(image.pixels[16 * 32 + 16] >> 24, 255u);  // opaque in the middle
+  EXPECT_EQ(image.pixels[0] >> 24, 0u);               // transparent in the corners
 }
 
 }  // namespace

@@ -92,6 +92,7 @@ window_drawn() {
 }
 
 # run_example LABEL COMMAND...: start it, let it run a second, look, press Escape, status 0.
+# The examples run from their build folder, where their files are (examples/assets/).
 run_example() {
   local label=$1
   shift
@@ -108,6 +109,8 @@ run_example() {
   e2e_wait_exit
   [ "$E2E_STATUS" = 0 ] || e2e_fail "$label: exit status $E2E_STATUS after Escape, want 0"
   if grep -q 'GL error' "$E2E_TMP/stderr"; then e2e_fail "$label: the kit reported GL errors"; fi
+  # The examples' files (assets/, put beside them by kit_package_files) must be found.
+  if grep 'kit: LoadImage' "$E2E_TMP/stderr" >&2; then e2e_fail "$label: a file it names was not read"; fi
   echo "$label: drew, ended by Escape with status 0"
 }
 
@@ -126,9 +129,11 @@ linux() {
   check_layout "$prefix"
 
   build_examples "installed prefix" "$work/examples" -DCMAKE_PREFIX_PATH="$prefix"
+  cd "$work/examples/build" || exit 1
   for example in "${examples[@]}"; do
     shot_name=$example run_example "$example (installed)" "$work/examples/build/$example"
   done
+  cd "$root" || exit 1
 
   # pkg-config's way: one compiler line.
   PKG_CONFIG_PATH=$prefix/lib/pkgconfig pkg-config --static --cflags --libs kit \
@@ -157,9 +162,11 @@ linux() {
   prefix=$(ls -d "$work"/tgz/*/ | head -n 1)
   check_layout "$prefix"
   build_examples "unpacked $(basename "$file")" "$work/examples-tgz" -DCMAKE_PREFIX_PATH="$prefix"
+  cd "$work/examples-tgz/build" || exit 1
   for example in "${examples[@]}"; do
     run_example "$example (tar.gz)" "$work/examples-tgz/build/$example"
   done
+  cd "$root" || exit 1
 }
 
 windows() {
@@ -186,9 +193,11 @@ windows() {
   . "$root/scripts/wine-env.sh"
   wine_env_start "$work/wine" || e2e_fail "no Wine prefix"
   trap 'wine_env_stop; _e2e_cleanup' EXIT
+  cd "$work/examples-zip/build" || exit 1
   for example in "${examples[@]}"; do
     run_example "$example.exe (ZIP, Wine)" "$KIT_WINE" "$work/examples-zip/build/$example.exe"
   done
+  cd "$root" || exit 1
 }
 
 case $mode in

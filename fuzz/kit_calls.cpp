@@ -360,7 +360,20 @@ constexpr Operation Operations_[] = {
        if (std::isfinite(v) ? !(r >= 0 && r <= 360) : !std::isnan(r))
          c.Broken("WrapDegrees out of 0…360 (or not NaN for a non-finite angle)");
      }},
-<<<<<<< HEAD
+    // Any path the input names: missing, a folder, a device, a file of any kind.
+    {"LoadImage",
+     [](Call& c, Run&) {
+       const int image = c.Number();
+       const char* path = c.Text();
+       c.Expect(!ValidNumber(image) || path == nullptr);
+       const bool loaded = LoadImage(image, path);
+       c.CheckRefusal();
+       if (!loaded && kit::LastError() == kit::KitError::None)
+         c.Broken("LoadImage failed without an error code");
+       int width = 0, height = 0;
+       if (loaded && (kit::ReadImage(image, width, height).empty() || width > 8192 || height > 8192))
+         c.Broken("LoadImage made no image, or one over 8192 a side");
+     }},
     {"LoadSound",
      [](Call& c, Run&) {
        const int sound = c.Number();
@@ -380,21 +393,6 @@ constexpr Operation Operations_[] = {
        c.Expect(!ValidNumber(sound) || volume < 0 || volume > 100);
        SetSoundVolume(sound, volume);
        c.CheckRefusal();
-=======
-    // Any path the input names: missing, a folder, a device, a file of any kind.
-    {"LoadImage",
-     [](Call& c, Run&) {
-       const int image = c.Number();
-       const char* path = c.Text();
-       c.Expect(!ValidNumber(image) || path == nullptr);
-       const bool loaded = LoadImage(image, path);
-       c.CheckRefusal();
-       if (!loaded && kit::LastError() == kit::KitError::None)
-         c.Broken("LoadImage failed without an error code");
-       int width = 0, height = 0;
-       if (loaded && (kit::ReadImage(image, width, height).empty() || width > 8192 || height > 8192))
-         c.Broken("LoadImage made no image, or one over 8192 a side");
->>>>>>> 62fdda286e4e597f7eaa40320a06c61f8f30a142
      }},
 };
 

@@ -209,7 +209,19 @@ def lights_and_random():
     return s + call("CreateCube", i(1), f(10)) + call("PresentFrame")
 
 
-<<<<<<< HEAD
+def load_image():
+    """LoadImage refusing numbers and paths, then the example's sprite (found from the clone's
+    top, where the fuzz stage runs) shown and replaced by a failed load that must leave it."""
+    s = setup(1, 0)
+    for n in [0, -1, TOP + 1]:
+        s += call("LoadImage", i(n), text(b"examples/assets/spot.png"))
+    for path in [None, b"", b"missing.png", b"fuzz", b"/dev/zero", b"fuzz/corpus/captions",
+                 b"examples/assets/spot.png"]:
+        s += call("LoadImage", i(2), text(path))
+    s += call("ShowSprite", i(2), i(10), i(10), i(2)) + call("PresentFrame")
+    return s + call("LoadImage", i(2), text(b"fuzz/corpus")) + call("PresentFrame")
+
+
 def sounds():
     # Paths from the repository's top, where the fuzz stage runs.
     wav = b"fuzz/sound_corpus/pcm16_stereo_44100.wav"
@@ -225,19 +237,6 @@ def sounds():
             s += call("SetSoundVolume", i(n), i(v))
     s += call("LoadSound", i(1), text(ogg)) + call("PresentFrame")  # again, while it plays
     return s + call("StopSound", i(1)) + call("StopSound", i(TOP)) + call("StopSound", i(5))
-=======
-def load_image():
-    """LoadImage refusing numbers and paths, then the example's sprite (found from the clone's
-    top, where the fuzz stage runs) shown and replaced by a failed load that must leave it."""
-    s = setup(1, 0)
-    for n in [0, -1, TOP + 1]:
-        s += call("LoadImage", i(n), text(b"examples/assets/spot.png"))
-    for path in [None, b"", b"missing.png", b"fuzz", b"/dev/zero", b"fuzz/corpus/captions",
-                 b"examples/assets/spot.png"]:
-        s += call("LoadImage", i(2), text(path))
-    s += call("ShowSprite", i(2), i(10), i(10), i(2)) + call("PresentFrame")
-    return s + call("LoadImage", i(2), text(b"fuzz/corpus")) + call("PresentFrame")
->>>>>>> 62fdda286e4e597f7eaa40320a06c61f8f30a142
 
 
 SEEDS = {
@@ -249,11 +248,8 @@ SEEDS = {
     "display_modes": display_modes(),
     "sprite_and_text_edges": sprite_and_text_edges(),
     "lights_and_random": lights_and_random(),
-<<<<<<< HEAD
-    "sounds": sounds(),
-=======
     "load_image": load_image(),
->>>>>>> 62fdda286e4e597f7eaa40320a06c61f8f30a142
+    "sounds": sounds(),
 }
 
 os.makedirs(out, exist_ok=True)

@@ -221,17 +221,23 @@ Cflags: -I\${prefix}/include -DSPNG_STATIC
 PC
 }
 
-# VorbisDecoderBuild CC AR CFLAGS: libogg, libvorbis and libvorbisfile, from the Debian sources
-# fetched into src/libogg and src/libvorbis, compiled straight into static libraries with
-# their headers and .pc files, as the PNG decoder is (their autotools builds would only add a
-# configure run per cross compiler). The encoder and the tuning tools are left out.
-# ogg/config_types.h is what libogg's configure writes for a C99 compiler.
-VorbisDecoderBuild() {
-  local cc=$1 ar=$2 cflags=$3 obj=$work/build/vorbis f name
-  mkdir -p "$obj/ogg" "$obj/vorbis" "$root/lib/pkgconfig" "$root/include/ogg" "$root/include/vorbis"
-  cp "$work/src/libogg/include/ogg/ogg.h" "$work/src/libogg/include/ogg/os_types.h" \
-    "$root/include/ogg/"
-  cat >"$root/include/ogg/config_types.h" <<'H'
+# StaticPc NAME DESCRIPTION VERSION REQUIRES LIBS: a .pc file for a static library of the
+# sysroot, its headers in include/.
+StaticPc() {
+  {
+    echo "prefix=$sysroot"
+    echo "Name: $1"
+    echo "Description: $2 (Debian source, static)"
+    echo "Version: $3"
+    [ -z "$4" ] || echo "Requires: $4"
+    echo "Libs: -L\${prefix}/lib $5"
+    echo "Cflags: -I\${prefix}/include"
+  } >"$root/lib/pkgconfig/$1.pc"
+}
+
+# OggConfigTypes: the ogg/config_types.h that libogg's configure writes for a C99 compiler.
+OggConfigTypes() {
+  cat <<'H'
 #ifndef __CONFIG_TYPES_H__
 #define __CONFIG_TYPES_H__
 #include <stdint.h>
@@ -243,6 +249,18 @@ typedef int64_t ogg_int64_t;
 typedef uint64_t ogg_uint64_t;
 #endif
 H
+}
+
+# VorbisDecoderBuild CC AR CFLAGS: libogg, libvorbis and libvorbisfile, from the Debian sources
+# fetched into src/libogg and src/libvorbis, compiled straight into static libraries with
+# their headers and .pc files, as the PNG decoder is (their autotools builds would only add a
+# configure run per cross compiler). The encoder and the tuning tools are left out.
+VorbisDecoderBuild() {
+  local cc=$1 ar=$2 cflags=$3 obj=$work/build/vorbis f name
+  mkdir -p "$obj/ogg" "$obj/vorbis" "$root/lib/pkgconfig" "$root/include/ogg" "$root/include/vorbis"
+  cp "$work/src/libogg/include/ogg/ogg.h" "$work/src/libogg/include/ogg/os_types.h" \
+    "$root/include/ogg/"
+  OggConfigTypes >"$root/include/ogg/config_types.h"
   for f in bitwise framing; do
     # shellcheck disable=SC2086  # the flags are words
     $cc $cflags -O2 -I"$root/include" -c "$work/src/libogg/src/$f.c" -o "$obj/ogg/$f.o"
@@ -262,30 +280,7 @@ H
   $ar rcs "$root/lib/libvorbisfile.a" "$obj/vorbisfile.o"
   cp "$work"/src/libvorbis/include/vorbis/codec.h "$work"/src/libvorbis/include/vorbis/vorbisfile.h \
     "$root/include/vorbis/"
-  cat >"$root/lib/pkgconfig/ogg.pc" <<PC
-prefix=$sysroot
-Name: ogg
-Description: Ogg bitstream library (Debian source, static)
-Version: $ogg_version
-Libs: -L\${prefix}/lib -logg
-Cflags: -I\${prefix}/include
-PC
-  cat >"$root/lib/pkgconfig/vorbis.pc" <<PC
-prefix=$sysroot
-Name: vorbis
-Description: Vorbis audio decoding library (Debian source, static)
-Version: $vorbis_version
-Requires: ogg
-Libs: -L\${prefix}/lib -lvorbis -lm
-Cflags: -I\${prefix}/include
-PC
-  cat >"$root/lib/pkgconfig/vorbisfile.pc" <<PC
-prefix=$sysroot
-Name: vorbisfile
-Description: Ogg Vorbis file decoding (Debian source, static)
-Version: $vorbis_version
-Requires: vorbis
-Libs: -L\${prefix}/lib -lvorbisfile
-Cflags: -I\${prefix}/include
-PC
+  StaticPc ogg "Ogg bitstream library" "$ogg_version" "" "-logg"
+  StaticPc vorbis "Vorbis audio decoding library" "$vorbis_version" ogg "-lvorbis -lm"
+  StaticPc vorbisfile "Ogg Vorbis file decoding" "$vorbis_version" vorbis "-lvorbisfile"
 }

@@ -137,13 +137,15 @@ run_fuzzer() {
   fi
 }
 
-# kit_fuzz: sequences of kit calls. png_fuzz: PNG files through LoadImage, with libspng built
-# from Debian's source into this build (scripts/fuzz-deps.sh), so the decoder is instrumented.
+# kit_fuzz: sequences of kit calls. png_fuzz: PNG files through LoadImage, sound_fuzz: WAV
+# and Ogg Vorbis files through LoadSound, with libspng, libogg and libvorbis built from
+# Debian's sources into this build (scripts/fuzz-deps.sh), so the decoders are instrumented.
 fuzz() {
-  local dir=$build-fuzz spng status=0
+  local dir=$build-fuzz sources status=0
   mkdir -p "$dir"
-  spng=$(bash scripts/fuzz-deps.sh | tail -n 1)/libspng || return 1
-  configure "$dir" "${clang_options[@]}" -DKIT_SANITIZE=fuzzer -DKIT_SPNG_SOURCE_DIR="$spng" &&
+  sources=$(bash scripts/fuzz-deps.sh | tail -n 1) || return 1
+  configure "$dir" "${clang_options[@]}" -DKIT_SANITIZE=fuzzer \
+    -DKIT_SPNG_SOURCE_DIR="$sources/libspng" -DKIT_VORBIS_SOURCE_DIR="$sources" &&
     cmake --build "$dir" -j "$jobs" --target kit_fuzz png_fuzz sound_fuzz keep_libraries || return 1
   run_fuzzer "$dir" kit_fuzz "$fuzz_runs" fuzz/corpus ||
     { echo "replay it call by call: KIT_FUZZ_TRACE=1 tests/support/with-xvfb.sh $dir/fuzz/kit_fuzz FILE"

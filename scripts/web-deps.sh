@@ -77,7 +77,7 @@ Step freetype EmBuild freetype "$work/src/freetype" \
   -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
   -DFT_DISABLE_BROTLI=ON
 # The PNG decoder (platform/images.cpp), as on the other systems.
-Step png PngDecoderBuild emcc emar -pthread
+Step png PngDecoderBuild emcc emar "-pthread -DHAVE_UNISTD_H"
 # The Ogg Vorbis decoder (platform/core/sound_decoding.cpp), as on the other systems.
 Step vorbis VorbisDecoderBuild emcc emar "-pthread -DHAVE_ALLOCA_H"
 # For the suites that need no display, run under node (CMAKE_CROSSCOMPILING_EMULATOR).

@@ -25,3 +25,11 @@ echo "---- the checks on the stand-in page"
 "$python" "$here/web_checks_test.py" || exit 1
 echo "---- the checks on the bundle in $bundle"
 "$python" "$here/web_checks.py" "$bundle" --failure-line webgl2 --failure-line shader
+status=$?
+echo "---- the sound page: the kit's audio heard through the page's tap"
+sound=$dir/sound-bundle
+rm -rf "$sound" && mkdir -p "$sound" &&
+  cp "$root/platform/system/web/index.html" "$dir"/tests/sound/sound_page/display-test.* "$sound/" ||
+  { echo "web: the build made no sound page in $dir/tests/sound/sound_page"; exit 1; }
+"$python" "$here/sound_checks.py" "$sound" || exit 1
+exit $status

@@ -5,7 +5,7 @@
 // an AudioWorklet would need a second copy of the wasm module in the audio thread.
 //
 // Browsers start an AudioContext suspended until the user does something on the page, so the
-// context is resumed on the first key or click. Between the processor and the speakers is an
+// context is resumed on the first key or click; until then the mixer runs unheard (below). Between the processor and the speakers is an
 // AnalyserNode, the tap the browser check reads: window.kitAudioLevel() is the peak of its
 // last block, 0…1; window.kitAudioState() the context's state.
 //
@@ -42,7 +42,8 @@ EM_JS(int, OpenContext, (), {
   const resume = () => { if (context.state === 'suspended') context.resume(); };
   const gestures = ['keydown', 'mousedown', 'pointerdown', 'touchend'];
   for (const name of gestures) document.addEventListener(name, resume, true);
-  Module['kitAudio'] = {context: context, resume: resume, gestures: gestures, nodes: null};
+  Module['kitAudio'] = {context: context, resume: resume, gestures: gestures, nodes: null,
+                        drain: null};
   window['kitAudioState'] = () => context.state;
   window['kitAudioLevel'] = () => 0;
   return context.sampleRate | 0;
@@ -67,6 +68,25 @@ EM_JS(void, ConnectProcessor, (int frames, std::int16_t* block), {
   processor.connect(tap);
   tap.connect(audio.context.destination);
   audio.nodes = [processor, tap];
+  // While the page's audio waits for a gesture (or is suspended again), the mixer is still
+  // run at the pace it would be and its frames dropped: sounds played before it starts go by
+  // unheard instead of piling up and all sounding at the first click, and a loop started
+  // then is heard from where it has got to.
+  let last = performance.now();
+  audio.drain = setInterval(() => {
+    const now = performance.now();
+    if (audio.context.state === 'running') {
+      last = now;
+      return;
+    }
+    let due = Math.floor((now - last) / 1000 * audio.context.sampleRate);
+    last = now;
+    while (due > 0) {
+      const n = Math.min(due, frames);
+      _kitMixAudioBlock(n);
+      due -= n;
+    }
+  }, 50);
   window['kitAudioLevel'] = () => {
     tap.getFloatTimeDomainData(heard);
     let peak = 0;
@@ -80,6 +100,7 @@ EM_JS(void, CloseContext, (), {
   if (!audio) return;
   for (const name of audio.gestures) document.removeEventListener(name, audio.resume, true);
   if (audio.nodes) audio.nodes[0].onaudioprocess = null;
+  if (audio.drain) clearInterval(audio.drain);
   audio.context.close();
   Module['kitAudio'] = null;
   window['kitAudioLevel'] = () => 0;

@@ -73,11 +73,14 @@ EmBuild() {
     cmake --build "$work/build/$name" -j "$jobs" &&
     DESTDIR=$work/stage cmake --install "$work/build/$name"
 }
-Step freetype EmBuild freetype "$work/src/freetype" \
-  -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
-  -DFT_DISABLE_BROTLI=ON
 # The PNG decoder (platform/images.cpp), as on the other systems.
+# zlib's gzip files call lseek, which only unistd.h declares under Emscripten.
 Step png PngDecoderBuild emcc emar "-pthread -DHAVE_UNISTD_H"
+# FreeType's gzip module takes this zlib too: with its own bundled copy, whose functions are
+# not all private, the program would link two (multiple definitions of inflate's).
+Step freetype EmBuild freetype "$work/src/freetype" \
+  -DFT_REQUIRE_ZLIB=ON -DZLIB_INCLUDE_DIR="$root/include" -DZLIB_LIBRARY="$root/lib/libz.a" \
+  -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 # The Ogg Vorbis decoder (platform/core/sound_decoding.cpp), as on the other systems.
 Step vorbis VorbisDecoderBuild emcc emar "-pthread -DHAVE_ALLOCA_H"
 # For the suites that need no display, run under node (CMAKE_CROSSCOMPILING_EMULATOR).
@@ -92,6 +95,8 @@ Step glm GlmCopy
 
 # FreeType's .pc names the sysroot's own folder, which is where it ends up.
 Finish() {
+  # FreeType's CMake package names the zlib it was built with by its staged path.
+  grep -rIl -- "$work/stage" "$root" | while read -r f; do sed -i "s|$work/stage||g" "$f"; done
   if grep -rIl -- "$work" "$root"; then echo "paths into the scratch folder remain"; return 1; fi
   PKG_CONFIG_LIBDIR=$root/lib/pkgconfig PKG_CONFIG_SYSROOT_DIR=$work/stage \
     pkg-config --cflags --libs freetype2 spng vorbisfile

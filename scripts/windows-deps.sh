@@ -129,14 +129,16 @@ EOF
 # WGL is on by itself for a Windows host; the check above makes sure.
 Step epoxy EpoxyBuild
 
-Step freetype CMakeBuild freetype "$work/src/freetype" \
-  -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
-  -DFT_DISABLE_BROTLI=ON
-
 # The PNG decoder (platform/images.cpp), as on the other systems.
 Step png PngDecoderBuild $triple-gcc-posix $triple-ar ""
 # The Ogg Vorbis decoder (platform/core/sound_decoding.cpp), as on the other systems.
 Step vorbis VorbisDecoderBuild $triple-gcc-posix $triple-ar ""
+
+# FreeType's gzip module takes this zlib too: with its own bundled copy, whose functions are
+# not all private, the program would link two (multiple definitions of inflate's).
+Step freetype CMakeBuild freetype "$work/src/freetype" \
+  -DFT_REQUIRE_ZLIB=ON -DZLIB_INCLUDE_DIR="$root/include" -DZLIB_LIBRARY="$root/lib/libz.a" \
+  -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 
 Step googletest CMakeBuild googletest /usr/src/googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
 
@@ -179,6 +181,8 @@ for name in order:
 open(path, 'w').write('\n'.join(out) + '\n')
 PY
   done
+  # FreeType's CMake package names the zlib it was built with by its staged path.
+  grep -rIl -- "$work/stage" "$root" | while read -r f; do sed -i "s|$work/stage||g" "$f"; done
   # Nothing may point at the scratch folder: the sysroot is renamed after this.
   if grep -rIl -- "$work" "$root"; then echo "paths into the scratch folder remain"; return 1; fi
   echo "files naming the sysroot's own folder:"

@@ -165,6 +165,7 @@ class Call {
 
 struct Run {
   int presents = 0;
+  double elapsed = 0;  // the last ElapsedSeconds: it never goes back
 };
 
 // PlaceObject and SetObjectAngles: a number and three reals, all of them checked.
@@ -177,12 +178,14 @@ void ObjectVector(Call& c, Run&) {
   c.CheckRefusal();
 }
 
-// PlaySound, LoopSound and StopSound: a number, checked.
+// The deletions and PlaySound, LoopSound, StopSound: a number alone, refused when out of
+// range (a valid number with nothing behind it is refused too, but the decoder does not track
+// what exists).
 template <void (*Act)(int)>
-void SoundCall(Call& c, Run&) {
-  const int sound = c.Number();
-  c.Expect(!ValidNumber(sound));
-  Act(sound);
+void NumberOnly(Call& c, Run&) {
+  const int number = c.Number();
+  c.Expect(!ValidNumber(number));
+  Act(number);
   c.CheckRefusal();
 }
 
@@ -360,6 +363,27 @@ constexpr Operation Operations_[] = {
        if (std::isfinite(v) ? !(r >= 0 && r <= 360) : !std::isnan(r))
          c.Broken("WrapDegrees out of 0…360 (or not NaN for a non-finite angle)");
      }},
+    {"PrintText",
+     [](Call& c, Run&) {
+       const char* text = c.Text();
+       c.Expect(text == nullptr);
+       PrintText(text);
+       c.CheckRefusal();
+     }},
+    {"DeleteSprite", NumberOnly<DeleteSprite>},
+    {"DeleteImage", NumberOnly<DeleteImage>},
+    {"DeleteObject", NumberOnly<DeleteObject>},
+    {"ElapsedSeconds",
+     [](Call& c, Run& run) {
+       const double t = ElapsedSeconds();
+       if (!(t >= run.elapsed) || !std::isfinite(t)) c.Broken("ElapsedSeconds went back");
+       run.elapsed = t;
+     }},
+    {"FrameSeconds",
+     [](Call& c, Run&) {
+       const double t = FrameSeconds();
+       if (!(t >= 0) || !std::isfinite(t)) c.Broken("FrameSeconds negative or not finite");
+     }},
     // Any path the input names: missing, a folder, a device, a file of any kind.
     {"LoadImage",
      [](Call& c, Run&) {
@@ -384,9 +408,9 @@ constexpr Operation Operations_[] = {
        if (loaded && kit::LastError() != kit::KitError::None) c.Broken("loaded with an error code");
        if (!loaded && kit::LastError() == kit::KitError::None) c.Broken("refused without an error code");
      }},
-    {"PlaySound", SoundCall<PlaySound>},
-    {"LoopSound", SoundCall<LoopSound>},
-    {"StopSound", SoundCall<StopSound>},
+    {"PlaySound", NumberOnly<PlaySound>},
+    {"LoopSound", NumberOnly<LoopSound>},
+    {"StopSound", NumberOnly<StopSound>},
     {"SetSoundVolume",
      [](Call& c, Run&) {
        const int sound = c.Number(), volume = c.Int();

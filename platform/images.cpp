@@ -18,6 +18,7 @@
 #include "platform/file_input.h"
 #include "platform/internal.h"
 #include "platform/kit.h"
+#include "platform/system/heap.h"
 #include "platform/kit_diagnostics.h"
 #include "platform/png_image.h"
 
@@ -102,6 +103,16 @@ bool LoadImage(int image, const char* path) {
 namespace kit {
 
 const ImageView* FindImage(int number) { return state.images.Find(number); }
+
+bool RemoveImage(int number) {
+  const ImageView* image = state.images.Find(number);
+  if (image == nullptr) return false;
+  if (image->texture != 0) backend::DestroyTexture(image->texture);
+  state.images.Erase(number);
+  // The textures' memory is the GL's: most of it goes back only with the heap's free pages.
+  if (state.images.TakeShrink()) system::ReturnFreeHeap();
+  return true;
+}
 
 void ResetImages() {
   state.images.ForEach([](int, ImageView& image) { backend::DestroyTexture(image.texture); });

@@ -3,7 +3,9 @@
 #   1. plain:  the normal build and every test through CTest (first, and the quickest);
 #   2. asan:   clang, AddressSanitizer + UndefinedBehaviorSanitizer: the whole suite again;
 #   3. tsan:   clang, ThreadSanitizer: demo_threads_test, end signals on worker threads
-#              (kit_end_signal_test), and display-test for 10 s under Xvfb, ended by Escape;
+#              (kit_end_signal_test), the mixer between two threads (mixer_test) and on SDL's
+#              audio thread (sound_output_test), and display-test for 10 s under Xvfb, ended
+#              by Escape;
 #   4. fuzz:   clang, libFuzzer (+ ASan + UBSan) on the real kit for a bounded number of inputs:
 #              kit calls (kit_fuzz), then PNG files through LoadImage (png_fuzz), then WAV
 #              and Ogg Vorbis files through LoadSound (sound_fuzz);
@@ -107,8 +109,10 @@ tsan() {
   local dir=$build-tsan
   mkdir -p "$dir"
   configure "$dir" "${clang_options[@]}" -DKIT_SANITIZE=thread &&
-    cmake --build "$dir" -j "$jobs" --target demo_threads_test kit_end_signal_test display-test &&
-    ctest --test-dir "$dir" --output-on-failure -R '^(demo_threads_test|kit_end_signal_test)$' \
+    cmake --build "$dir" -j "$jobs" --target demo_threads_test kit_end_signal_test mixer_test \
+      sound_output_test display-test &&
+    ctest --test-dir "$dir" --output-on-failure \
+      -R '^(demo_threads_test|kit_end_signal_test|mixer_test|sound_output_test)$' \
       --no-tests=error &&
     tests/support/with-xvfb.sh bash tests/sanitizers/run_display_test.sh "$dir" 10
 }

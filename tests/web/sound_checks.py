@@ -20,6 +20,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
 from browser import Failure  # noqa: E402
+from web_checks import ConsoleErrors  # noqa: E402
 
 # The sound is a 440 Hz tone at half scale: its peak is 0.5. Silence is exact zeros from the
 # mixer; the threshold leaves room for a resampling browser's rounding.
@@ -65,7 +66,7 @@ def main():
             status = session.WaitForState("ended")
             if status.get("exitStatus") != 0:
                 raise Failure("the program ended with status %r" % status.get("exitStatus"))
-            errors = [text for level, text in session.ConsoleEntries() if level == "SEVERE"]
+            errors = ConsoleErrors(session.ConsoleEntries())
             if errors:
                 raise Failure("console errors: %s" % errors)
             print("ok: Escape ended it with status 0, no console errors")

@@ -25,10 +25,14 @@
 
 #include <cstdint>
 
-// <windows.h> makes LoadImage a macro for its own LoadImageA/W; a program that includes it
-// before this file still gets the kit's LoadImage.
+// <windows.h> makes LoadImage and PlaySound macros for its own LoadImageA/W and PlaySoundA/W;
+// a program that includes it before this file still gets the kit's. (GDI's DeleteObject is a
+// function taking a handle, so the kit's DeleteObject(int) sits beside it as an overload.)
 #ifdef LoadImage
 #undef LoadImage
+#endif
+#ifdef PlaySound
+#undef PlaySound
 #endif
 
 // ---- Window and display --------------------------------------------------------------

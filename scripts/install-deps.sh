@@ -21,7 +21,7 @@ packages=(
   libvorbis-dev libogg-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick openbox wmctrl procps weston
+  xvfb xauth xdotool x11-utils x11-xkb-utils imagemagick openbox wmctrl procps weston
   # the kit's reference (scripts/reference.sh)
   doxygen
   # the sound seeds and example: a short tone encoded as Ogg Vorbis (fuzz/make_sound_seeds.py)

@@ -20,6 +20,8 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick openbox wmctrl procps weston
+  # the key-to-frame latency bench presses keys through XTest (bench/latency/)
+  libxtst-dev
   # the kit's reference (scripts/reference.sh)
   doxygen
 )

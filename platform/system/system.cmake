@@ -12,7 +12,7 @@ endif()
 set(KIT_HAS_X11 OFF CACHE INTERNAL "")
 # The window layer: SDL's (platform/sdl/) on the desktop systems; the web brings its own.
 if(NOT KIT_SYSTEM STREQUAL "web")
-  target_sources(kit PRIVATE sdl/window.cpp sdl/clock.cpp)
+  target_sources(kit PRIVATE sdl/window.cpp sdl/key_codes.cpp sdl/clock.cpp)
   target_link_libraries(kit PRIVATE PkgConfig::SDL2 PkgConfig::EPOXY)
 endif()
 
@@ -26,6 +26,7 @@ if(KIT_SYSTEM STREQUAL "posix")
     system/posix/end_signals.cpp
     system/posix/precise_sleep.cpp
     system/posix/heap.cpp
+    system/posix/file_open.cpp
     system/posix/heap_use.cpp
     system/posix/glyph_source.cpp
     system/posix/title_decoding.cpp
@@ -48,6 +49,7 @@ elseif(KIT_SYSTEM STREQUAL "windows")
     system/windows/end_signals.cpp
     system/windows/precise_sleep.cpp
     system/windows/heap.cpp
+    system/windows/file_open.cpp
     system/windows/glyph_source.cpp
     system/windows/title_decoding.cpp
     system/windows/window_system.cpp
@@ -67,9 +69,12 @@ elseif(KIT_SYSTEM STREQUAL "web")
   target_sources(kit PRIVATE
     system/web/window.cpp
     system/web/page.cpp
+    system/web/key_codes.cpp
     system/web/end_signals.cpp
     system/web/precise_sleep.cpp
     system/web/heap.cpp
+    # Emscripten's file system is POSIX's: the bundle's files open as Linux's do.
+    system/posix/file_open.cpp
     system/web/glyph_source.cpp
     system/web/title_decoding.cpp
   )

@@ -70,8 +70,12 @@ TEST_F(MemoryReturnTest, MakingAndDeletingOneHundredThousandOfEachGivesTheMemory
   EXPECT_TRUE(ColourNear(Pixel(300, 200), {BackdropRed, BackdropGreen, BackdropBlue}, Exact));
   if (SanitizerHeap) GTEST_SKIP() << "a sanitizer's allocator: its memory figures are its own";
   if (heap < 0 && resident < 0) GTEST_SKIP() << "this system tells neither figure";
-  if (heap >= 0) EXPECT_LT(heapAfter - heap, Margin);
-  if (resident >= 0) EXPECT_LT(residentAfter - resident, Margin);
+  if (heap >= 0) {
+    EXPECT_LT(heapAfter - heap, Margin);
+  }
+  if (resident >= 0) {
+    EXPECT_LT(residentAfter - resident, Margin);
+  }
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 #              as a project of its own and run under Xvfb (tests/install/install_test.sh);
 #   7. web:    the WebAssembly build (scripts/build-web.sh) in headless Chromium
 #              (tests/web/web_stage.sh): the browser checks proven on a stand-in page, then
-#              the bundle's title, canvas, scene, reading, Escape, console and failure lines.
+#              the bundle's title, canvas, scene, reading, Escape, console and failure lines;
+#              then examples/ built with emcmake against the kit's package from the web ZIP,
+#              each page run until it draws and Escape ends it.
 # Every stage runs even when an earlier one failed; the script exits 1 if any failed, after a
 # summary. A sanitizer report fails its stage (reports are fatal; see tests/sanitizers/ for
 # the few suppressed, all in Mesa, X11, fontconfig or SDL).

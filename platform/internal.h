@@ -7,7 +7,8 @@ namespace kit {
 
 // Calls go downwards only: window.cpp (start-up and the display) calls every module below it;
 // frame.cpp calls sprites.cpp and objects.cpp; sprites.cpp calls images.cpp; all of them may
-// call display.cpp, which calls none of them.
+// call display.cpp, which calls none of them. file_input.h (reading the files a program names,
+// and the one line on a bad one) is below them all, above system/.
 
 // ---- window.cpp ----
 // Every module back to its start-up state (the window and display stay).

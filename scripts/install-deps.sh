@@ -20,6 +20,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick openbox wmctrl procps weston
+  python3-pil  # the game's player (tests/game/) reads its pictures
   # the kit's reference (scripts/reference.sh)
   doxygen
 )

@@ -6,18 +6,20 @@
 // generator, which starts the same on every run: given the same keys and mouse at the same
 // frames, the game plays the same. It says what happens on standard output (the console on
 // the web), one line each: "title", "playing", "score N", "lives N", "game over, score N",
-// and "fps N" when the frame rate changes.
+// and "fps N" every 300 frames.
 #include <kit/kit.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 constexpr int Width = 640, Height = 480;
 
 // Images, sprites, sounds and objects are numbered; these are ours.
-enum : int { ShipImage = 1, LifeImage = 2 };
+enum : int { ShipImage = 1, LifeImage = 2, StarImage = 3 };
 enum : int { ShipSprite = 1, FirstLifeSprite = 2 };  // lives: sprites 2, 3, 4
+constexpr int FirstStar = 10, StarCount = 40;        // stars: sprites 10…49
 enum : int { CatchSound = 1, LossSound = 2 };
 constexpr int FirstCube = 1, MaxCubes = 16;          // cubes: objects 1…16
 constexpr int TitleGold = 100, TitleRed = 101;       // the title screen's two cubes
@@ -60,8 +62,9 @@ struct Game {
   int lives = StartLives;
   int frame = 0;       // frames since the game started
   int nextCube = 0;    // the frame the next cube starts falling
-  int fps = -1;        // the last frame rate said
+  int shown = 0;       // frames shown since the start, for saying the frame rate now and then
   Cube cubes[MaxCubes];
+  float starX[StarCount], starY[StarCount], starSpeed[StarCount];
 };
 
 Game game;
@@ -81,8 +84,8 @@ void PlaceAt(int object, float x, float y) {
   PlaceObject(object, (x - Width / 2) / PixelsPerUnit, (Height / 2 - y) / PixelsPerUnit, 0);
 }
 
-void MakeCube(int object, bool red) {
-  CreateCube(object, CubeSide / PixelsPerUnit);
+void MakeCube(int object, bool red, float side = CubeSide) {
+  CreateCube(object, side / PixelsPerUnit);
   SetObjectColour(object, red ? Red : Gold);
 }
 
@@ -103,10 +106,33 @@ void ClearCubes() {
   }
 }
 
+// The backdrop's stars drift down at their own speeds, below the score and above the saucer.
+constexpr int SkyTop = 40, SkyBottom = ShipY - 8;
+
+void MakeStars() {
+  for (int i = 0; i < StarCount; ++i) {
+    game.starX[i] = static_cast<float>(i * Width / StarCount + RandomInt(12));
+    game.starY[i] = SkyTop + RandomReal(SkyBottom - SkyTop);
+    game.starSpeed[i] = 0.2f + RandomReal(0.6f);
+    ShowSprite(FirstStar + i, static_cast<int>(game.starX[i]), static_cast<int>(game.starY[i]),
+               StarImage);
+    SetSpriteOpacity(FirstStar + i, 80 + RandomInt(150));
+  }
+}
+
+void MoveStars() {
+  for (int i = 0; i < StarCount; ++i) {
+    game.starY[i] += game.starSpeed[i];
+    if (game.starY[i] > SkyBottom) game.starY[i] = SkyTop;
+    ShowSprite(FirstStar + i, static_cast<int>(game.starX[i]), static_cast<int>(game.starY[i]),
+               StarImage);
+  }
+}
+
 void ShowTitle() {
   game.screen = Screen::Title;
-  MakeCube(TitleGold, false);
-  MakeCube(TitleRed, true);
+  MakeCube(TitleGold, false, 44);
+  MakeCube(TitleRed, true, 44);
   PlaceAt(TitleGold, 200, 300);
   PlaceAt(TitleRed, 440, 300);
   Say("title");
@@ -215,6 +241,12 @@ void PrintAt(int x, int y, int size, std::uint32_t colour, const char* text) {
   PrintText(text);
 }
 
+// Centred on x, near enough: the kit's built-in face is a fixed-width one whose cells are
+// about half as wide as they are high.
+void PrintCentred(int x, int y, int size, std::uint32_t colour, const char* text) {
+  PrintAt(x - static_cast<int>(std::strlen(text)) * size / 4, y, size, colour, text);
+}
+
 void DrawScore() {
   char line[32];
   std::snprintf(line, sizeof line, "Score %d", game.score);
@@ -223,8 +255,7 @@ void DrawScore() {
 
 void DrawFrameRate() {
   const int fps = FramesPerSecond();
-  if (fps != game.fps && fps > 0) SayNumber("fps", fps);
-  game.fps = fps;
+  if (++game.shown % 300 == 0) SayNumber("fps", fps);
   char line[16];
   std::snprintf(line, sizeof line, "%d fps", fps);
   PrintAt(Width / 2 - 30, 12, 14, PackColour(120, 120, 150), line);
@@ -235,19 +266,19 @@ void DrawTitle() {
   spin = WrapDegrees(spin + 1.5f);
   SetObjectAngles(TitleGold, spin, spin, 0);
   SetObjectAngles(TitleRed, -spin, spin, 0);
-  PrintAt(130, 90, 48, TitleInk, "CUBE CATCHER");
-  PrintAt(158, 240, 18, Ink, "catch gold");
-  PrintAt(398, 240, 18, Ink, "dodge red");
-  PrintAt(120, 360, 16, Ink, "Arrow keys or the mouse steer the saucer");
-  PrintAt(200, 390, 22, TitleInk, "Press Enter to start");
+  PrintCentred(Width / 2, 90, 48, TitleInk, "CUBE CATCHER");
+  PrintCentred(200, 230, 18, Ink, "catch gold");
+  PrintCentred(440, 230, 18, Ink, "dodge red");
+  PrintCentred(Width / 2, 360, 16, Ink, "Arrow keys or the mouse steer the saucer");
+  PrintCentred(Width / 2, 390, 22, TitleInk, "Press Enter to start");
 }
 
 void DrawGameOver() {
   char line[32];
   std::snprintf(line, sizeof line, "Score %d", game.score);
-  PrintAt(170, 150, 48, GameOverInk, "GAME OVER");
-  PrintAt(250, 230, 28, Ink, line);
-  PrintAt(130, 320, 18, Ink, "Enter plays again, Escape quits");
+  PrintCentred(Width / 2, 120, 48, GameOverInk, "GAME OVER");
+  PrintCentred(Width / 2, 200, 28, Ink, line);
+  PrintCentred(Width / 2, 320, 18, Ink, "Enter plays again, Escape quits");
 }
 
 }  // namespace
@@ -266,8 +297,10 @@ void DemoMain() {
   // that picture or sound.
   LoadImage(ShipImage, "assets/ship.png");
   LoadImage(LifeImage, "assets/life.png");
+  LoadImage(StarImage, "assets/star.png");
   LoadSound(CatchSound, "assets/catch.wav");
   LoadSound(LossSound, "assets/loss.wav");
+  MakeStars();
   ShowSprite(ShipSprite, game.shipX, ShipY, ShipImage);
 
   ShowTitle();
@@ -286,6 +319,7 @@ void DemoMain() {
         if (KeyPressed(KeyEnter)) StartGame();
         break;
     }
+    MoveStars();
     ShowSprite(ShipSprite, game.shipX, ShipY, ShipImage);
     DrawFrameRate();
     PresentFrame();

@@ -37,6 +37,9 @@ struct ImageView {
 };
 // The image behind a number, or nullptr (records nothing).
 const ImageView* FindImage(int number);
+// Removes the image and frees its texture; false (recording nothing) when there is none.
+// DeleteImage (sprites.cpp) calls it and removes the sprites showing it.
+bool RemoveImage(int number);
 void ResetImages();
 
 // ---- sprites.cpp ----

@@ -45,7 +45,14 @@ std::vector<BadCall> BadCalls() {
     add("PlaceObject" + tag, [n] { PlaceObject(n, 0, 0, 0); }, KitError::BadNumber);
     add("SetObjectAngles" + tag, [n] { SetObjectAngles(n, 0, 0, 0); }, KitError::BadNumber);
     add("SetObjectColour" + tag, [n] { SetObjectColour(n, 0xFF000000); }, KitError::BadNumber);
+    add("DeleteSprite" + tag, [n] { DeleteSprite(n); }, KitError::BadNumber);
+    add("DeleteImage" + tag, [n] { DeleteImage(n); }, KitError::BadNumber);
+    add("DeleteObject" + tag, [n] { DeleteObject(n); }, KitError::BadNumber);
   }
+  add("DeleteSprite, no such sprite", [] { DeleteSprite(NeverSprite); }, KitError::NoSuchSprite);
+  add("DeleteImage, no such image", [] { DeleteImage(NeverImage); }, KitError::NoSuchImage);
+  add("DeleteObject, no such object", [] { DeleteObject(NeverObject); }, KitError::NoSuchObject);
+  add("PrintText null", [] { PrintText(nullptr); }, KitError::BadArgument);
   add("ShowSprite, no such image", [] { ShowSprite(NeverSprite, 0, 0, NeverImage); },
       KitError::NoSuchImage);
   add("ResizeSprite, no such sprite", [] { ResizeSprite(NeverSprite, 8, 8); }, KitError::NoSuchSprite);

@@ -8,7 +8,8 @@
 
 #include <cstdint>
 
-#include "platform/kit_diagnostics.h"  // WindowGeometry, TestKey
+#include "platform/core/input_state.h"
+#include "platform/kit_diagnostics.h"  // WindowGeometry
 
 namespace kit::backend {
 
@@ -53,13 +54,23 @@ bool EndRequested();
 
 kit::WindowGeometry ReadWindowGeometry();
 
+// The keys (as the kit's codes), buttons, typed text, wheel and pointer that the event pump
+// has gathered, with the pointer in window pixels of the client area; emptied when the
+// window opens. The kit's input module takes its snapshots from it.
+kit::InputState& Input();
+
 // Test seam: what a user would do, delivered as the window layer would deliver it.
-void InjectKey(kit::TestKey key);
 // The window's close request alone (close box, Alt+F4, the window menu), with no quit event.
 void InjectCloseRequest();
 // The whole program told to quit (what SDL sends once the last window is closed).
 void InjectQuit();
 void MinimiseWindow(bool minimised);
+void InjectKeyCode(int key, bool down);
+void InjectText(const char* utf8);
+void InjectMouseMotion(int x, int y);
+void InjectMouseButton(int button, bool down);
+void InjectWheel(int notches);
+void InjectFocusLoss();
 
 // ---- Clock ----
 std::int64_t NowNs();  // monotonic, high resolution

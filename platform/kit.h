@@ -190,11 +190,13 @@ bool KeyPressed(int key);
 /// True if the key went up since the frame before; a code that names no key is refused.
 bool KeyReleased(int key);
 /// The next character typed this frame, as a Unicode code point with the keyboard's layout and
-/// Shift applied; 0 once none is left.
+/// Shift applied (the first 64 typed in a frame, in order); 0 once none is left.
 int TypedCharacter();
-/// The mouse's x in back-buffer pixels, through the window's scaling, clamped to the picture.
+/// The mouse's x in back-buffer pixels, through the window's scaling, clamped to the picture;
+/// 0 until the pointer has been over the window.
 int MouseX();
-/// The mouse's y in back-buffer pixels, through the window's scaling, clamped to the picture.
+/// The mouse's y in back-buffer pixels, through the window's scaling, clamped to the picture;
+/// 0 until the pointer has been over the window.
 int MouseY();
 /// True while the button (MouseLeft, MouseRight, MouseMiddle) is down; others are refused.
 bool MouseHeld(int button);

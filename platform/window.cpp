@@ -67,7 +67,11 @@ void SetCaption(const char* text) {
   kit::backend::SetTitleCp932(text);
 }
 
-bool KeepRunning() { return !kit::PumpWindowEvents(); }
+bool KeepRunning() {
+  const bool end = kit::PumpWindowEvents();
+  kit::TakeFirstInputSnapshot();
+  return !end;
+}
 
 namespace kit {
 
@@ -131,6 +135,7 @@ void ResetModules() {
   kit::ResetText();
   kit::ResetCameraAndLight();
   kit::ResetRandomGenerator();
+  kit::ResetInput();
 }
 
 WindowGeometry ReadWindowGeometry() { return backend::ReadWindowGeometry(); }
@@ -141,10 +146,28 @@ SwapIntervalView ReadSwapInterval() {
   return {s.asked, s.granted, s.reported};
 }
 
-void InjectKey(TestKey key) { backend::InjectKey(key); }
+void InjectKey(TestKey key) {
+  switch (key) {
+    case TestKey::Escape: backend::InjectKeyCode(KeyEscape, true); break;
+    case TestKey::Space: backend::InjectKeyCode(KeySpace, true); break;
+    case TestKey::Q: backend::InjectKeyCode(KeyQ, true); break;
+    case TestKey::F4: backend::InjectKeyCode(KeyF4, true); break;
+    case TestKey::Return: backend::InjectKeyCode(KeyEnter, true); break;
+  }
+}
 void InjectCloseRequest() { backend::InjectCloseRequest(); }
 void InjectQuit() { backend::InjectQuit(); }
 void MinimiseWindow(bool minimised) { backend::MinimiseWindow(minimised); }
+void ResizeWindow(int width, int height) { backend::SetClientSize(width, height); }
+void InjectKeyDown(int key) { backend::InjectKeyCode(key, true); }
+void InjectKeyUp(int key) { backend::InjectKeyCode(key, false); }
+void InjectText(const char* text) {
+  if (text != nullptr) backend::InjectText(text);
+}
+void InjectMouseMotion(int x, int y) { backend::InjectMouseMotion(x, y); }
+void InjectMouseButton(int button, bool down) { backend::InjectMouseButton(button, down); }
+void InjectWheel(int notches) { backend::InjectWheel(notches); }
+void InjectFocusLoss() { backend::InjectFocusLoss(); }
 void InjectEndSignal(EndSignal signal) {
   switch (signal) {
     case EndSignal::Terminate: system::RaiseEndSignal(system::EndSignal::Terminate); break;

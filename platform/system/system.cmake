@@ -12,7 +12,7 @@ endif()
 set(KIT_HAS_X11 OFF CACHE INTERNAL "")
 # The window layer: SDL's (platform/sdl/) on the desktop systems; the web brings its own.
 if(NOT KIT_SYSTEM STREQUAL "web")
-  target_sources(kit PRIVATE sdl/window.cpp sdl/clock.cpp)
+  target_sources(kit PRIVATE sdl/window.cpp sdl/key_codes.cpp sdl/clock.cpp)
   target_link_libraries(kit PRIVATE PkgConfig::SDL2 PkgConfig::EPOXY)
 endif()
 
@@ -70,6 +70,7 @@ elseif(KIT_SYSTEM STREQUAL "web")
   target_sources(kit PRIVATE
     system/web/window.cpp
     system/web/page.cpp
+    system/web/key_codes.cpp
     system/web/end_signals.cpp
     system/web/precise_sleep.cpp
     system/web/heap.cpp

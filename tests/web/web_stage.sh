@@ -2,8 +2,9 @@
 # The CI stage `web` (scripts/test.sh runs it under one timeout): builds the bundle with
 # scripts/build-web.sh (its last line of output is the bundle folder), proves the browser
 # checks on the stand-in page (each of its faults must be caught), then runs the checks on the
-# bundle, served with and without the isolation headers; then builds examples/ against the kit's
-# package from the bundle's ZIP under emcmake and runs each example's page.
+# bundle, served with and without the isolation headers, and the keyboard and mouse checks on
+# the input probe's page; then builds examples/ against the kit's package from the bundle's ZIP
+# under emcmake and runs each example's page.
 # Usage: tests/web/web_stage.sh BUILD_DIR JOBS
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,6 +27,9 @@ echo "---- the checks on the stand-in page"
 "$python" "$here/web_checks_test.py" || exit 1
 echo "---- the checks on the bundle in $bundle"
 "$python" "$here/web_checks.py" "$bundle" --failure-line webgl2 --failure-line shader || exit 1
+probe=$dir/tests/input/input_probe-page
+echo "---- the keyboard and mouse on the input probe's page in $probe"
+"$python" "$here/input_checks.py" "$probe" || exit 1
 
 # The kit as a web user gets it: unpacked from the ZIP, examples/ copied out of the tree and
 # built against it under emcmake as a project of its own, each page run in the browser.

@@ -21,7 +21,7 @@ time to spare (or above 60).
                                         STDOUT_FILE
   player.py web PAGE_DIR                the game's page in headless Chromium (tests/web/)
   --guard S                             every wait's hang guard (default 60)
-  --audio-tap                           web: the page's audio tap must hear the catch
+  --audio-tap                           web: the page's audio tap must hear the game's sounds
   --shot FILE                           keeps the picture of the first catch (for the README)
 Exit status 0 when every check passed; 1 with a FAIL line otherwise.
 """
@@ -145,9 +145,6 @@ class X11Game:
         with open(self.stdout, errors="replace") as f:
             return [line.rstrip("\r\n") for line in f]
 
-    def AudioLevel(self):
-        return None
-
 
 class WebGame:
     """The game's page in headless Chromium: the canvas's pictures, Selenium's key and
@@ -157,8 +154,11 @@ class WebGame:
         from selenium.webdriver.common.keys import Keys
         self.session, self.keys = session, Keys
         self.lines, self.entries = [], []
+        self.loudest = 0
 
     def Picture(self):
+        # The tap's level is of the moment; each look samples it, and the loudest is kept.
+        self.loudest = max(self.loudest, self.AudioLevel() or 0)
         return self.session.CanvasPicture()
 
     def Key(self, name, action="key"):
@@ -187,6 +187,7 @@ class WebGame:
         return self.lines
 
     def AudioLevel(self):
+        """The level of the page's audio tap now (0…1), or None when the page has none."""
         return self.session.Js("window.kitAudioLevel ? window.kitAudioLevel() : null")
 
 
@@ -273,7 +274,6 @@ def Play(game, guard, shot=None):
     print("steered under a gold cube: 'score 1', and the score shown changed")
     if shot:
         scored.save(shot)
-    level = game.AudioLevel()
 
     # 5. Three red cubes: the lives go, then the game over screen.
     lives = CountColour(game.Picture(), LivesBox, (255, 120, 170), 30)
@@ -288,7 +288,6 @@ def Play(game, guard, shot=None):
     WaitForPicture(game, "the game over screen's words",
                    lambda p: CountColour(p, WordsBox, GameOverInk) > 300, guard)
     print("three red cubes: %r, and the game over screen" % over[-1])
-    return level
 
 
 def FrameRate(game):
@@ -315,12 +314,14 @@ def PlayWeb(page, guard, audio_tap):
         session.Open()
         session.WaitForState("running")
         game = WebGame(session)
-        level = Play(game, guard)
+        Play(game, guard)
         FrameRate(game)
         if audio_tap:
-            if level is None or level <= 0:
-                raise Failure("the page's audio tap heard nothing after the catch (%r)" % level)
-            print("the audio tap heard the catch (level %s)" % level)
+            # Sampled at every look from the title on: the catch's and the losses' sounds.
+            if game.loudest < 0.01:
+                raise Failure("the page's audio tap heard nothing while the game played "
+                              "(loudest level %s)" % game.loudest)
+            print("the audio tap heard the game's sounds (loudest level %.2f)" % game.loudest)
         game.Key("escape")
         status = session.WaitForState("ended")
         if status.get("exitStatus") != 0:

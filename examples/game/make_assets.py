@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Makes the game's pictures and sounds, with Python's standard library only:
+"""Makes the game's pictures and sounds in assets/, with Python's standard library only:
 
   ship.png    64x24  the player's ship: a cyan hull with a white cockpit, transparent round it
   life.png    16x16  a life: a pink diamond
@@ -7,9 +7,9 @@
   catch.wav          a rising chirp (a gold cube caught)
   loss.wav           a falling buzz (a red cube hit)
 
-Run it again to make them again (python3 examples/game/assets/make_assets.py); the output is
-the same on every run. The files, like this script, are the project's own work, given to the
-public domain (CC0 1.0): use them for anything.
+Run it again to make them again (python3 examples/game/make_assets.py); the output is the same
+on every run. The files, like this script, are the project's own work, given to the public
+domain (CC0 1.0): use them for anything.
 """
 
 import math
@@ -18,7 +18,7 @@ import struct
 import wave
 import zlib
 
-Here = os.path.dirname(os.path.abspath(__file__))
+Here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "assets")
 
 
 def WritePng(name, width, height, pixel):

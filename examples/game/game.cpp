@@ -291,7 +291,7 @@ void DemoMain() {
   DisableAutoCamera();
   PlaceCamera(0, 0, -CameraDistance);
   SetLightColour(0, 255, 245, 230);
-  SetAmbientColour(PackColour(120, 120, 160));
+  SetAmbientColour(PackColour(200, 200, 230));
 
   // A file that cannot be read leaves a line on standard error; the game still plays, without
   // that picture or sound.

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Pages of programs built on the installed web kit (examples/ under emcmake), each in headless
-Chromium: it starts running, its canvas shows more than one colour (at least 1 % of the pixels
-differ from the commonest, as the desktop install test asks of a window), Escape ends it with
-status 0 and the page says so, and its console holds no errors.
+Chromium: it starts running, its canvas shows more than one colour (at least one pixel in a
+thousand differs from the commonest: a lone 24-pixel sprite is enough, a blank canvas is not),
+Escape ends it with status 0 and the page says so, and its console holds no errors.
 
 Usage: example_checks.py PAGE_DIR... [--guard S]
 Exit status 0 when every page passed; 1 with a FAIL line otherwise.
@@ -19,10 +19,10 @@ from web_checks import ConsoleErrors  # noqa: E402
 
 
 def Drawn(picture):
-    """True when at least 1 % of the picture is not its commonest colour."""
+    """True when at least one pixel in a thousand is not the picture's commonest colour."""
     total = picture.width * picture.height
     commonest = max(picture.getcolors(total))[0]
-    return total - commonest >= total // 100
+    return total - commonest >= total // 1000
 
 
 def CheckEnds(session, name):

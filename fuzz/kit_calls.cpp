@@ -453,6 +453,20 @@ constexpr Operation Operations_[] = {
      }},
     {"InjectWheel", [](Call& c, Run&) { kit::InjectWheel(c.Int()); }},
     {"InjectFocusLoss", [](Call&, Run&) { kit::InjectFocusLoss(); }},
+    // Any path the input names: missing, a folder, a device, a file of any kind.
+    {"LoadImage",
+     [](Call& c, Run&) {
+       const int image = c.Number();
+       const char* path = c.Text();
+       c.Expect(!ValidNumber(image) || path == nullptr);
+       const bool loaded = LoadImage(image, path);
+       c.CheckRefusal();
+       if (!loaded && kit::LastError() == kit::KitError::None)
+         c.Broken("LoadImage failed without an error code");
+       int width = 0, height = 0;
+       if (loaded && (kit::ReadImage(image, width, height).empty() || width > 8192 || height > 8192))
+         c.Broken("LoadImage made no image, or one over 8192 a side");
+     }},
 };
 
 }  // namespace

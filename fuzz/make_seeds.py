@@ -240,6 +240,19 @@ def texts_and_time():
     return s + call("FrameSeconds") + call("ElapsedSeconds")
 
 
+def load_image():
+    """LoadImage refusing numbers and paths, then the example's sprite (found from the clone's
+    top, where the fuzz stage runs) shown and replaced by a failed load that must leave it."""
+    s = setup(1, 0)
+    for n in [0, -1, TOP + 1]:
+        s += call("LoadImage", i(n), text(b"examples/assets/spot.png"))
+    for path in [None, b"", b"missing.png", b"fuzz", b"/dev/zero", b"fuzz/corpus/captions",
+                 b"examples/assets/spot.png"]:
+        s += call("LoadImage", i(2), text(path))
+    s += call("ShowSprite", i(2), i(10), i(10), i(2)) + call("PresentFrame")
+    return s + call("LoadImage", i(2), text(b"fuzz/corpus")) + call("PresentFrame")
+
+
 SEEDS = {
     "setup_and_frames": setup(6, 8) + frame(6, 8) + frame(6, 8) + frame(6, 8),
     "bad_numbers": bad_numbers(),
@@ -251,6 +264,7 @@ SEEDS = {
     "lights_and_random": lights_and_random(),
     "removal": removal(),
     "texts_and_time": texts_and_time(),
+    "load_image": load_image(),
 }
 
 os.makedirs(out, exist_ok=True)

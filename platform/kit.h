@@ -25,6 +25,12 @@
 
 #include <cstdint>
 
+// <windows.h> makes LoadImage a macro for its own LoadImageA/W; a program that includes it
+// before this file still gets the kit's LoadImage.
+#ifdef LoadImage
+#undef LoadImage
+#endif
+
 // ---- Window and display --------------------------------------------------------------
 
 /// Keeps the display in the normal overlapped window (the only kind this kit has).

@@ -151,14 +151,16 @@ CONF
   Step apt-update env APT_CONFIG="$apt/apt.conf" apt-get update
 }
 
-# Fetch SOURCE_PACKAGE UPSTREAM_VERSION: downloads and unpacks it into src/SOURCE_PACKAGE.
-# Debian's own patches are applied when the whole source package comes; when only the
-# original tarball does (the archive may lack the rest, as for libepoxy), that is unpacked.
+# Fetch SOURCE_PACKAGE UPSTREAM_VERSION [SUITE]: downloads and unpacks it into
+# src/SOURCE_PACKAGE. Debian's own patches are applied when the whole source package comes;
+# when only the original tarball does (the archive may lack the rest, as for libepoxy), that
+# is unpacked. SUITE takes the source from that suite only (bookworm: the release as it was),
+# for a package whose security update's source a mirror may not carry (zlib's).
 Fetch() {
-  local pkg=$1 want=$2 dl dsc version upstream orig
+  local pkg=$1 want=$2 spec=$1${3:+/$3} dl dsc version upstream orig
   dl=$work/src/$pkg.dl
   mkdir -p "$dl"
-  (cd "$dl" && env APT_CONFIG="$apt/apt.conf" apt-get source --download-only "$pkg") ||
+  (cd "$dl" && env APT_CONFIG="$apt/apt.conf" apt-get source --download-only "$spec") ||
     echo "apt-get source did not fetch every file of $pkg; going on with what came"
   dsc=$(ls "$dl"/*.dsc)
   version=$(sed -n 's/^Version: //p' "$dsc")
@@ -177,4 +179,44 @@ Fetch() {
     tar -xf "$orig" -C "$work/src/$pkg" --strip-components=1
     echo "$pkg $version (original tarball only)" >>"$work/sources"
   fi
+}
+
+# PngDecoderBuild CC AR CFLAGS: zlib and libspng, from the Debian sources fetched into
+# src/zlib and src/libspng, compiled straight into static libraries with their headers and
+# .pc files. Both are a handful of C files with no configuration step worth having, so this is
+# quicker than their own builds (zlib's CMake would make a DLL too) and the same for every
+# cross compiler. SPNG_STATIC: spng.h would otherwise declare DLL imports on Windows.
+PngDecoderBuild() {
+  local cc=$1 ar=$2 cflags=$3 obj=$work/build/png f
+  mkdir -p "$obj/zlib" "$obj/spng" "$root/lib/pkgconfig" "$root/include"
+  # zlib's stream functions only: libspng needs no gz* file functions (which would want
+  # zlib's configure for their system headers).
+  for f in adler32 compress crc32 deflate infback inffast inflate inftrees trees uncompr zutil; do
+    # shellcheck disable=SC2086  # the flags are words
+    $cc $cflags -O2 -c "$work/src/zlib/$f.c" -o "$obj/zlib/$f.o"
+  done
+  $ar rcs "$root/lib/libz.a" "$obj"/zlib/*.o
+  cp "$work/src/zlib/zlib.h" "$work/src/zlib/zconf.h" "$root/include/"
+  # shellcheck disable=SC2086
+  $cc $cflags -O2 -DSPNG_STATIC -I"$root/include" -c "$work/src/libspng/spng/spng.c" \
+    -o "$obj/spng/spng.o"
+  $ar rcs "$root/lib/libspng.a" "$obj/spng/spng.o"
+  cp "$work/src/libspng/spng/spng.h" "$root/include/"
+  cat >"$root/lib/pkgconfig/zlib.pc" <<PC
+prefix=$sysroot
+Name: zlib
+Description: zlib compression library (Debian source, static)
+Version: $zlib_version
+Libs: -L\${prefix}/lib -lz
+Cflags: -I\${prefix}/include
+PC
+  cat >"$root/lib/pkgconfig/spng.pc" <<PC
+prefix=$sysroot
+Name: spng
+Description: PNG decoding library (Debian source, static)
+Version: $spng_version
+Requires: zlib
+Libs: -L\${prefix}/lib -lspng -lm
+Cflags: -I\${prefix}/include -DSPNG_STATIC
+PC
 }

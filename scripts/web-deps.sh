@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Makes the web build's sysroot: FreeType built with Emscripten from Debian's own source and
-# GoogleTest from Debian's (static, with -pthread like everything the bundle links), and glm,
-# and prints its folder as the last line of standard output. The web build needs nothing else: its window, GL context,
-# keys and clock are the browser's (platform/system/web/).
+# Makes the web build's sysroot: FreeType, and libspng with zlib, built with Emscripten from
+# Debian's own sources, GoogleTest from Debian's (static, with -pthread like everything the
+# bundle links), and glm, and prints its folder as the last line of standard output. The web
+# build needs nothing else: its window, GL context, keys and clock are the browser's
+# (platform/system/web/).
 #
 #   bash scripts/web-deps.sh                  install what is missing, build if not cached
 #   bash scripts/web-deps.sh --print-sysroot  print the cached folder (exit 1 if not built)
@@ -19,6 +20,8 @@ tool=web-deps
 . "$here/deps-common.sh"
 
 freetype_version=2.12.1
+zlib_version=1.2.13.dfsg  # Debian's repack of 1.2.13
+spng_version=0.7.3
 
 ReadMode "$@"
 
@@ -32,7 +35,7 @@ export NODE_PATH=/usr/share/nodejs
 
 Key() {
   {
-    echo "freetype $freetype_version"
+    echo "freetype $freetype_version zlib $zlib_version spng $spng_version"
     local p
     for p in emscripten libglm-dev googletest; do echo "$p $(PackageVersion "$p")"; done
     cat "$0" "$here/deps-common.sh" | sha256sum
@@ -52,6 +55,8 @@ echo "$tool: building the web sysroot (about a minute); it goes to $sysroot" >&2
 
 SourcesReady
 Step fetch-freetype Fetch freetype "$freetype_version"
+Step fetch-zlib Fetch zlib "$zlib_version" bookworm
+Step fetch-spng Fetch libspng "$spng_version"
 
 # EmBuild NAME SOURCE CMAKE_OPTIONS...: configured with emcmake, built and staged.
 EmBuild() {
@@ -63,9 +68,13 @@ EmBuild() {
     cmake --build "$work/build/$name" -j "$jobs" &&
     DESTDIR=$work/stage cmake --install "$work/build/$name"
 }
+# The PNG decoder (platform/images.cpp), as on the other systems.
+Step png PngDecoderBuild emcc emar -pthread
+# FreeType's gzip module takes this zlib too: with its own bundled copy, whose functions are
+# not all private, the program would link two (multiple definitions of inflate's).
 Step freetype EmBuild freetype "$work/src/freetype" \
-  -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
-  -DFT_DISABLE_BROTLI=ON
+  -DFT_REQUIRE_ZLIB=ON -DZLIB_INCLUDE_DIR="$root/include" -DZLIB_LIBRARY="$root/lib/libz.a" \
+  -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 # For the suites that need no display, run under node (CMAKE_CROSSCOMPILING_EMULATOR).
 Step googletest EmBuild googletest /usr/src/googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
 
@@ -78,9 +87,11 @@ Step glm GlmCopy
 
 # FreeType's .pc names the sysroot's own folder, which is where it ends up.
 Finish() {
+  # FreeType's CMake package names the zlib it was built with by its staged path.
+  grep -rIl -- "$work/stage" "$root" | while read -r f; do sed -i "s|$work/stage||g" "$f"; done
   if grep -rIl -- "$work" "$root"; then echo "paths into the scratch folder remain"; return 1; fi
   PKG_CONFIG_LIBDIR=$root/lib/pkgconfig PKG_CONFIG_SYSROOT_DIR=$work/stage \
-    pkg-config --cflags --libs freetype2
+    pkg-config --cflags --libs freetype2 spng
 }
 Step finish Finish
 

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iomanip>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,8 +103,11 @@ inline testing::AssertionResult TextMatchesFace(const std::vector<std::uint32_t>
         const testing::AssertionResult near =
             ColourNear(pixels.at(static_cast<std::size_t>(py) * bufferWidth + px), expected, 1);
         if (!near && wrong++ == 0) {
-          first = "U+" + std::to_string(static_cast<unsigned long>(text[i])) + " (decimal) at (" + std::to_string(px) + ", " +
-                  std::to_string(py) + "): " + near.message();
+          std::ostringstream where;  // not a "..." + std::string chain: GCC 12's -Wrestrict
+          where << "U+" << std::hex << std::uppercase << std::setw(4) << std::setfill('0')
+                << static_cast<unsigned long>(text[i]) << std::dec << " at (" << px << ", " << py
+                << "): " << near.message();
+          first = where.str();
         }
       }
     }

@@ -47,8 +47,12 @@ TEST_F(MemoryReturnTest, MakingAndDeletingOneHundredThousandOfEachGivesTheMemory
   MakeAndDeleteAll();
   EXPECT_EQ(kit::LastError(), kit::KitError::None);
   if (heap < 0 && resident < 0) GTEST_SKIP() << "this system tells neither figure";
-  if (heap >= 0) EXPECT_LT(kit::system::HeapBytesInUse() - heap, Margin);
-  if (resident >= 0) EXPECT_LT(ResidentBytes() - resident, Margin);
+  if (heap >= 0) {
+    EXPECT_LT(kit::system::HeapBytesInUse() - heap, Margin);
+  }
+  if (resident >= 0) {
+    EXPECT_LT(ResidentBytes() - resident, Margin);
+  }
   // And nothing of them is left to draw.
   StartFrame();
   DrawSpritesNow();

@@ -47,7 +47,10 @@ TEST(ReadProgramFile, ReadsWholeFilesUpToTheLimit) {
   for (std::size_t size : {std::size_t{0}, std::size_t{1}, Limit, std::size_t{65536},
                            std::size_t{65537}, std::size_t{200000}}) {
     SCOPED_TRACE(size);
-    const std::string path = folder.Write("f" + std::to_string(size), Bytes(size));
+    // Appended, not "f" + std::to_string(size): GCC 12 warns on that (-Wrestrict, a false
+    // positive) in a Release build.
+    const std::string name = std::string("f").append(std::to_string(size));
+    const std::string path = folder.Write(name, Bytes(size));
     const ReadResult r = Read(path.c_str(), size < Limit ? Limit : size);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.bytes, Bytes(size));

@@ -253,6 +253,23 @@ def load_image():
     return s + call("LoadImage", i(2), text(b"fuzz/corpus")) + call("PresentFrame")
 
 
+def sounds():
+    # Paths from the repository's top, where the fuzz stage runs.
+    wav = b"fuzz/sound_corpus/pcm16_stereo_44100.wav"
+    ogg = b"fuzz/sound_corpus/tone_mono_44100.ogg"
+    s = setup(1, 0)
+    s += call("LoadSound", i(1), text(wav)) + call("LoadSound", i(TOP), text(ogg))
+    s += call("LoadSound", i(2), text(b"fuzz/sound_corpus/cut_tone_mono_44100"))
+    s += call("LoadSound", i(3), text(None)) + call("LoadSound", i(0), text(wav))
+    s += call("LoadSound", i(4), text(b"fuzz/sound_corpus"))
+    for n in [1, TOP, 2, 0, -1, TOP + 1, INT_MIN]:
+        s += call("PlaySound", i(n)) + call("LoopSound", i(n))
+        for v in [50, 0, 100, 101, -1, INT_MAX]:
+            s += call("SetSoundVolume", i(n), i(v))
+    s += call("LoadSound", i(1), text(ogg)) + call("PresentFrame")  # again, while it plays
+    return s + call("StopSound", i(1)) + call("StopSound", i(TOP)) + call("StopSound", i(5))
+
+
 SEEDS = {
     "setup_and_frames": setup(6, 8) + frame(6, 8) + frame(6, 8) + frame(6, 8),
     "bad_numbers": bad_numbers(),
@@ -265,6 +282,7 @@ SEEDS = {
     "removal": removal(),
     "texts_and_time": texts_and_time(),
     "load_image": load_image(),
+    "sounds": sounds(),
 }
 
 os.makedirs(out, exist_ok=True)

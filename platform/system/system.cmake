@@ -12,7 +12,7 @@ endif()
 set(KIT_HAS_X11 OFF CACHE INTERNAL "")
 # The window layer: SDL's (platform/sdl/) on the desktop systems; the web brings its own.
 if(NOT KIT_SYSTEM STREQUAL "web")
-  target_sources(kit PRIVATE sdl/window.cpp sdl/key_codes.cpp sdl/clock.cpp)
+  target_sources(kit PRIVATE sdl/window.cpp sdl/key_codes.cpp sdl/clock.cpp sdl/audio.cpp)
   target_link_libraries(kit PRIVATE PkgConfig::SDL2 PkgConfig::EPOXY)
 endif()
 
@@ -78,6 +78,7 @@ elseif(KIT_SYSTEM STREQUAL "web")
     system/posix/file_open.cpp
     system/web/glyph_source.cpp
     system/web/title_decoding.cpp
+    system/web/audio.cpp
   )
   # -pthread for a program's own objects too: memory shared with the kit's threads can only be
   # linked from objects built for it (the kit's own build has it from its toolchain file).

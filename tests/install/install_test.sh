@@ -154,7 +154,9 @@ run_example() {
   [ "$E2E_STATUS" = 0 ] || e2e_fail "$label: exit status $E2E_STATUS after Escape, want 0"
   if grep -q 'GL error' "$E2E_TMP/stderr"; then e2e_fail "$label: the kit reported GL errors"; fi
   # The examples' files (assets/, put beside them by kit_package_files) must be found.
-  if grep 'kit: LoadImage' "$E2E_TMP/stderr" >&2; then e2e_fail "$label: a file it names was not read"; fi
+  if grep -E 'kit: Load(Image|Sound)' "$E2E_TMP/stderr" >&2; then
+    e2e_fail "$label: a file it names was not read"
+  fi
   echo "$label: drew, ended by Escape with status 0"
 }
 

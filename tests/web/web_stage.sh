@@ -31,6 +31,9 @@ probe=$dir/tests/input/input_probe-page
 echo "---- the keyboard and mouse on the input probe's page in $probe"
 "$python" "$here/input_checks.py" "$probe" || exit 1
 
+echo "---- the sound page: the kit's audio heard through the page's tap"
+"$python" "$here/sound_checks.py" "$dir/tests/sound/sound_page-page" || exit 1
+
 # The kit as a web user gets it: unpacked from the ZIP, examples/ copied out of the tree and
 # built against it under emcmake as a project of its own, each page run in the browser.
 echo "---- examples/ built with emcmake against the kit in the ZIP"

@@ -240,6 +240,31 @@ def texts_and_time():
     return s + call("FrameSeconds") + call("ElapsedSeconds")
 
 
+def keys_and_mouse():
+    # Key codes kit.h names run 1 to 62 (KeyCount 63); Escape (7) would end the run.
+    s = setup(1, 1)
+    for key in [10, 1, 58, 62, 0, 63, -1, INT_MIN, 7]:
+        s += call("InjectKey", i(key), i(1))
+    s += call("InjectText", text("aé€😀".encode() + b"\xff")) + call("InjectText", text(None))
+    for x, y in [(100, 50), (-5, 99999), (INT_MIN, INT_MAX)]:
+        s += call("InjectMouseMotion", i(x), i(y))
+    for button in [1, 2, 3, 0, 4, INT_MAX]:
+        s += call("InjectMouseButton", i(button), i(1))
+    for n in [1, -3, INT_MAX, INT_MIN]:
+        s += call("InjectWheel", i(n))
+    s += call("KeepRunning") + call("PresentFrame")
+    for key in [10, 1, 62, 0, 63, INT_MAX]:
+        s += call("KeyHeld", i(key)) + call("KeyPressed", i(key)) + call("KeyReleased", i(key))
+    for button in [1, 2, 3, 0, 4]:
+        s += call("MouseHeld", i(button)) + call("MousePressed", i(button))
+        s += call("MouseReleased", i(button))
+    for _ in range(7):
+        s += call("TypedCharacter")
+    s += call("MouseX") + call("MouseY") + call("MouseWheel")
+    s += call("InjectKey", i(10), i(0)) + call("InjectFocusLoss") + call("PresentFrame")
+    return s + call("KeyReleased", i(1)) + call("MouseReleased", i(1)) + call("TypedCharacter")
+
+
 def load_image():
     """LoadImage refusing numbers and paths, then the example's sprite (found from the clone's
     top, where the fuzz stage runs) shown and replaced by a failed load that must leave it."""
@@ -281,6 +306,7 @@ SEEDS = {
     "lights_and_random": lights_and_random(),
     "removal": removal(),
     "texts_and_time": texts_and_time(),
+    "keys_and_mouse": keys_and_mouse(),
     "load_image": load_image(),
     "sounds": sounds(),
 }

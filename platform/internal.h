@@ -64,6 +64,7 @@ void ResetText();
 void TakeInputSnapshot();
 void TakeFirstInputSnapshot();
 void ResetInput();
+
 // ---- sounds.cpp ----
 // Every voice stopped and every sound gone; the audio device stays open.
 void ResetSounds();

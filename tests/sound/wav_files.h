@@ -17,7 +17,11 @@ inline void Put32(Bytes& b, std::uint32_t v) {
   Put16(b, v & 0xFFFF);
   Put16(b, v >> 16);
 }
-inline void PutTag(Bytes& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+// Byte by byte: GCC 12 warns falsely (-Wstringop-overflow) on a range insert into an empty
+// vector here.
+inline void PutTag(Bytes& b, const char* tag) {
+  for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(tag[i]));
+}
 
 inline Bytes Chunk(const char* tag, const Bytes& body) {
   Bytes b;

@@ -70,7 +70,7 @@ for package in libfreetype-dev libglm-dev fonts-dejavu-core; do
     cp "/usr/share/doc/$package/copyright" "$pack/licences/$package.txt"
 done
 archive=$dir/display-test-${version:-1.0.0}-web.zip
-rm -f "$archive"
+rm -f "$dir"/display-test-*-web.zip  # an archive of another version is out of date too
 step archive "$dir/archive.log" \
   bash -c 'cd "$1/pack" && cmake -E tar cf "$2" --format=zip display-test-web' _ "$dir" "$archive"
 

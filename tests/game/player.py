@@ -163,7 +163,8 @@ class WebGame:
 
     def Key(self, name, action="key"):
         from selenium.webdriver.common.action_chains import ActionChains
-        key = {"enter": self.keys.ENTER, "right": self.keys.ARROW_RIGHT,
+        # WebDriver's ENTER is the keypad's; RETURN is the main block's Enter.
+        key = {"enter": self.keys.RETURN, "right": self.keys.ARROW_RIGHT,
                "left": self.keys.ARROW_LEFT, "escape": self.keys.ESCAPE}[name]
         chain = ActionChains(self.session.driver)
         if action in ("key", "keydown"):

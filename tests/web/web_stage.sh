@@ -61,4 +61,4 @@ cmake --build "$scratch/build" -j "$jobs" >"$scratch/build.log" 2>&1 ||
   { tail -n 30 "$scratch/build.log"; echo "web: examples/ do not build against the web kit"; exit 1; }
 "$python" "$here/example_checks.py" "$scratch"/build/*-page || exit 1
 echo "---- the game (examples/game/) played in its page"
-"$python" "$root/tests/game/player.py" web "$scratch/build/game/game-page"
+"$python" "$root/tests/game/player.py" web "$scratch/build/game/game-page" --audio-tap

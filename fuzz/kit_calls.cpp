@@ -184,13 +184,14 @@ void ObjectVector(Call& c, Run&) {
   c.CheckRefusal();
 }
 
-// The deletions: a number alone, refused when out of range (a valid number with nothing
-// behind it is refused too, but the decoder does not track what exists).
-template <void (*Delete)(int)>
+// The deletions and PlaySound, LoopSound, StopSound: a number alone, refused when out of
+// range (a valid number with nothing behind it is refused too, but the decoder does not track
+// what exists).
+template <void (*Act)(int)>
 void NumberOnly(Call& c, Run&) {
   const int number = c.Number();
   c.Expect(!ValidNumber(number));
-  Delete(number);
+  Act(number);
   c.CheckRefusal();
 }
 
@@ -453,6 +454,40 @@ constexpr Operation Operations_[] = {
      }},
     {"InjectWheel", [](Call& c, Run&) { kit::InjectWheel(c.Int()); }},
     {"InjectFocusLoss", [](Call&, Run&) { kit::InjectFocusLoss(); }},
+    // Any path the input names: missing, a folder, a device, a file of any kind.
+    {"LoadImage",
+     [](Call& c, Run&) {
+       const int image = c.Number();
+       const char* path = c.Text();
+       c.Expect(!ValidNumber(image) || path == nullptr);
+       const bool loaded = LoadImage(image, path);
+       c.CheckRefusal();
+       if (!loaded && kit::LastError() == kit::KitError::None)
+         c.Broken("LoadImage failed without an error code");
+       int width = 0, height = 0;
+       if (loaded && (kit::ReadImage(image, width, height).empty() || width > 8192 || height > 8192))
+         c.Broken("LoadImage made no image, or one over 8192 a side");
+     }},
+    {"LoadSound",
+     [](Call& c, Run&) {
+       const int sound = c.Number();
+       const char* path = c.Text();
+       c.Expect(!ValidNumber(sound) || path == nullptr);
+       const bool loaded = LoadSound(sound, path);
+       c.CheckRefusal();
+       if (loaded && kit::LastError() != kit::KitError::None) c.Broken("loaded with an error code");
+       if (!loaded && kit::LastError() == kit::KitError::None) c.Broken("refused without an error code");
+     }},
+    {"PlaySound", NumberOnly<PlaySound>},
+    {"LoopSound", NumberOnly<LoopSound>},
+    {"StopSound", NumberOnly<StopSound>},
+    {"SetSoundVolume",
+     [](Call& c, Run&) {
+       const int sound = c.Number(), volume = c.Int();
+       c.Expect(!ValidNumber(sound) || volume < 0 || volume > 100);
+       SetSoundVolume(sound, volume);
+       c.CheckRefusal();
+     }},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/core/input_state.h"
 #include "platform/kit_diagnostics.h"  // WindowGeometry
@@ -130,5 +131,19 @@ int CreateTexture(int width, int height, const std::uint32_t* pixels, bool neare
 // Reads back a texture made by CreateTexture, width×height pixels, row 0 at the top.
 void ReadTexture(int texture, int width, int height, std::uint32_t* out);
 void DestroyTexture(int texture);
+
+// ---- Audio ----
+// The device plays interleaved stereo 16-bit frames that `fill` writes, called on the
+// system's audio thread (or the page's audio processing): it must not allocate, lock or wait.
+using AudioFill = void (*)(void* user, std::int16_t* out, int frames);
+// Opens the audio device, not yet playing; returns its rate in frames a second, or 0 with
+// the reason in `why` (no device is no failure of the kit: the caller runs silent).
+int OpenAudio(std::string& why);
+// Starts calling `fill`, which must live until CloseAudio.
+void StartAudio(AudioFill fill, void* user);
+// While held, `fill` is not running and does not start (main thread; a no-op without a device).
+void HoldAudio(bool hold);
+// Stops and closes the device; `fill` is never called again.
+void CloseAudio();
 
 }  // namespace kit::backend

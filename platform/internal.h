@@ -65,4 +65,10 @@ void TakeInputSnapshot();
 void TakeFirstInputSnapshot();
 void ResetInput();
 
+// ---- sounds.cpp ----
+// Every voice stopped and every sound gone; the audio device stays open.
+void ResetSounds();
+// ResetSounds, then the device closed; before the window closes (SDL_Quit ends its audio).
+void ShutDownSound();
+
 }  // namespace kit

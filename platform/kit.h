@@ -25,6 +25,16 @@
 
 #include <cstdint>
 
+// <windows.h> makes LoadImage and PlaySound macros for its own LoadImageA/W and PlaySoundA/W;
+// a program that includes it before this file still gets the kit's. (GDI's DeleteObject is a
+// function taking a handle, so the kit's DeleteObject(int) sits beside it as an overload.)
+#ifdef LoadImage
+#undef LoadImage
+#endif
+#ifdef PlaySound
+#undef PlaySound
+#endif
+
 // ---- Window and display --------------------------------------------------------------
 
 /// Keeps the display in the normal overlapped window (the only kind this kit has).

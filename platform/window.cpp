@@ -119,6 +119,7 @@ void ShutDown() {
   if (!state.started) return;
   // The modules let go of their GL objects while the context still exists.
   ResetModules();
+  ShutDownSound();
   backend::ShutDownDrawing();
   backend::CloseWindow();
   system::EndFineTimers();
@@ -133,6 +134,7 @@ void ResetModules() {
   kit::ResetSprites();
   kit::ResetObjects();
   kit::ResetText();
+  kit::ResetSounds();
   kit::ResetCameraAndLight();
   kit::ResetRandomGenerator();
   kit::ResetInput();

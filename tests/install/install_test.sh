@@ -137,6 +137,7 @@ window_drawn() {
 }
 
 # run_example LABEL COMMAND...: start it, let it run a second, look, press Escape, status 0.
+# The examples run from their build folder, where their files are (examples/assets/).
 run_example() {
   local label=$1
   shift
@@ -153,6 +154,10 @@ run_example() {
   e2e_wait_exit
   [ "$E2E_STATUS" = 0 ] || e2e_fail "$label: exit status $E2E_STATUS after Escape, want 0"
   if grep -q 'GL error' "$E2E_TMP/stderr"; then e2e_fail "$label: the kit reported GL errors"; fi
+  # The examples' files (assets/, put beside them by kit_package_files) must be found.
+  if grep -E 'kit: Load(Image|Sound)' "$E2E_TMP/stderr" >&2; then
+    e2e_fail "$label: a file it names was not read"
+  fi
   echo "$label: drew, ended by Escape with status 0"
 }
 
@@ -248,10 +253,12 @@ linux() {
   run_empty "empty DemoMain (CMake)" "$work/empty-cmake/build/empty"
   build_project "installed prefix" "$readme" "$work/readme-cmake" -DCMAKE_PREFIX_PATH="$prefix"
   run_example "the README's first program" "$work/readme-cmake/build/hello"
+  cd "$work/examples/build" || exit 1
   for example in "${examples[@]}"; do
     shot_name=$example run_example "$example (installed)" "$work/examples/build/$example"
   done
   run_move_sprite "$interactive (installed)" "$work/examples/build/$interactive"
+  cd "$root" || exit 1
 
   # pkg-config's way: one compiler line.
   PKG_CONFIG_PATH=$prefix/lib/pkgconfig pkg-config --static --cflags --libs kit \
@@ -284,10 +291,12 @@ linux() {
   prefix=$(ls -d "$work"/tgz/*/ | head -n 1)
   check_layout "$prefix"
   build_examples "unpacked $(basename "$file")" "$work/examples-tgz" -DCMAKE_PREFIX_PATH="$prefix"
+  cd "$work/examples-tgz/build" || exit 1
   for example in "${examples[@]}"; do
     run_example "$example (tar.gz)" "$work/examples-tgz/build/$example"
   done
   run_move_sprite "$interactive (tar.gz)" "$work/examples-tgz/build/$interactive"
+  cd "$root" || exit 1
 }
 
 windows() {
@@ -318,10 +327,12 @@ windows() {
   wine_env_start "$work/wine" || e2e_fail "no Wine prefix"
   trap 'wine_env_stop; _e2e_cleanup' EXIT
   run_empty "empty DemoMain .exe (ZIP, Wine)" "$KIT_WINE" "$work/empty-zip/build/empty.exe"
+  cd "$work/examples-zip/build" || exit 1
   for example in "${examples[@]}"; do
     run_example "$example.exe (ZIP, Wine)" "$KIT_WINE" "$work/examples-zip/build/$example.exe"
   done
   run_move_sprite "$interactive.exe (ZIP, Wine)" "$KIT_WINE" "$work/examples-zip/build/$interactive.exe"
+  cd "$root" || exit 1
 }
 
 case $mode in

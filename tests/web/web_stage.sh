@@ -30,4 +30,10 @@ probe=$dir/tests/input/probe
 cp "$root/platform/system/web/index.html" "$probe/" ||
   { echo "web: no input probe's page in $probe"; exit 1; }
 echo "---- the keyboard and mouse on the input probe's page in $probe"
-"$python" "$here/input_checks.py" "$probe"
+"$python" "$here/input_checks.py" "$probe" || exit 1
+echo "---- the sound page: the kit's audio heard through the page's tap"
+sound=$dir/sound-bundle
+rm -rf "$sound" && mkdir -p "$sound" &&
+  cp "$root/platform/system/web/index.html" "$dir"/tests/sound/sound_page/display-test.* "$sound/" ||
+  { echo "web: the build made no sound page in $dir/tests/sound/sound_page"; exit 1; }
+"$python" "$here/sound_checks.py" "$sound" || exit 1

@@ -149,9 +149,11 @@ void SetPrintPosition(int x, int y);
 /// position to the start of the next line.
 void PrintReal(float value);
 /// Prints UTF-8 text into the frame being built, in the current font and colours, from the
-/// print position; `\n` starts a new line at the same left edge, and a byte sequence that is
-/// not UTF-8 shows as U+FFFD. Then, like PrintReal, the print position moves to the start of
-/// the next line. Null is refused.
+/// print position, one cell per character; `\n` starts a new line at the same left edge, and
+/// a byte sequence that is not UTF-8 shows as U+FFFD, one for each maximal bad part (as the
+/// Unicode standard recommends). A character the face lacks shows its missing-glyph box;
+/// control characters show as blank cells. Then, like PrintReal, the print position moves to
+/// the start of the next line. Null is refused.
 void PrintText(const char* text);
 
 // ---- Keyboard and mouse --------------------------------------------------------------

@@ -4,8 +4,8 @@
 // Depends on the backend's back buffer and textures, on display.cpp for the display's size,
 // and on file_input.h and png_image.h for the files LoadImage reads. Images are kept by number
 // in a paged table (core/numbers.h), so a few numbers near 22,000,000 cost a page each.
-// Limits: an image is a texture of the grabbed or decoded size; it lives until it is deleted,
-// the kit shuts down or the same number is grabbed or loaded again.
+// Limits: an image is a texture of the grabbed or decoded size; it lives until the kit shuts
+// down, the same number is grabbed or loaded again, or DeleteImage.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

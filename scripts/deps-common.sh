@@ -220,3 +220,67 @@ Libs: -L\${prefix}/lib -lspng -lm
 Cflags: -I\${prefix}/include -DSPNG_STATIC
 PC
 }
+
+# StaticPc NAME DESCRIPTION VERSION REQUIRES LIBS: a .pc file for a static library of the
+# sysroot, its headers in include/.
+StaticPc() {
+  {
+    echo "prefix=$sysroot"
+    echo "Name: $1"
+    echo "Description: $2 (Debian source, static)"
+    echo "Version: $3"
+    [ -z "$4" ] || echo "Requires: $4"
+    echo "Libs: -L\${prefix}/lib $5"
+    echo "Cflags: -I\${prefix}/include"
+  } >"$root/lib/pkgconfig/$1.pc"
+}
+
+# OggConfigTypes: the ogg/config_types.h that libogg's configure writes for a C99 compiler.
+OggConfigTypes() {
+  cat <<'H'
+#ifndef __CONFIG_TYPES_H__
+#define __CONFIG_TYPES_H__
+#include <stdint.h>
+typedef int16_t ogg_int16_t;
+typedef uint16_t ogg_uint16_t;
+typedef int32_t ogg_int32_t;
+typedef uint32_t ogg_uint32_t;
+typedef int64_t ogg_int64_t;
+typedef uint64_t ogg_uint64_t;
+#endif
+H
+}
+
+# VorbisDecoderBuild CC AR CFLAGS: libogg, libvorbis and libvorbisfile, from the Debian sources
+# fetched into src/libogg and src/libvorbis, compiled straight into static libraries with
+# their headers and .pc files, as the PNG decoder is (their autotools builds would only add a
+# configure run per cross compiler). The encoder and the tuning tools are left out.
+VorbisDecoderBuild() {
+  local cc=$1 ar=$2 cflags=$3 obj=$work/build/vorbis f name
+  mkdir -p "$obj/ogg" "$obj/vorbis" "$root/lib/pkgconfig" "$root/include/ogg" "$root/include/vorbis"
+  cp "$work/src/libogg/include/ogg/ogg.h" "$work/src/libogg/include/ogg/os_types.h" \
+    "$root/include/ogg/"
+  OggConfigTypes >"$root/include/ogg/config_types.h"
+  for f in bitwise framing; do
+    # shellcheck disable=SC2086  # the flags are words
+    $cc $cflags -O2 -I"$root/include" -c "$work/src/libogg/src/$f.c" -o "$obj/ogg/$f.o"
+  done
+  $ar rcs "$root/lib/libogg.a" "$obj"/ogg/*.o
+  for f in "$work"/src/libvorbis/lib/*.c; do
+    name=$(basename "$f" .c)
+    case $name in barkmel | psytune | tone | vorbisenc | vorbisfile) continue ;; esac
+    # shellcheck disable=SC2086
+    $cc $cflags -O2 -I"$root/include" -I"$work/src/libvorbis/include" \
+      -I"$work/src/libvorbis/lib" -c "$f" -o "$obj/vorbis/$name.o"
+  done
+  $ar rcs "$root/lib/libvorbis.a" "$obj"/vorbis/*.o
+  # shellcheck disable=SC2086
+  $cc $cflags -O2 -I"$root/include" -I"$work/src/libvorbis/include" \
+    -c "$work/src/libvorbis/lib/vorbisfile.c" -o "$obj/vorbisfile.o"
+  $ar rcs "$root/lib/libvorbisfile.a" "$obj/vorbisfile.o"
+  cp "$work"/src/libvorbis/include/vorbis/codec.h "$work"/src/libvorbis/include/vorbis/vorbisfile.h \
+    "$root/include/vorbis/"
+  StaticPc ogg "Ogg bitstream library" "$ogg_version" "" "-logg"
+  StaticPc vorbis "Vorbis audio decoding library" "$vorbis_version" ogg "-lvorbis -lm"
+  StaticPc vorbisfile "Ogg Vorbis file decoding" "$vorbis_version" vorbis "-lvorbisfile"
+}

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The fuzz build's PNG decoder source: libspng's one C file and its header, from Debian's own
-# source package, which the fuzz build compiles into the kit with libFuzzer's coverage and
-# the sanitizers (Debian's libspng.so has neither: the fuzzer could not steer into the
-# decoder, nor see a bad read inside it). Prints the folder as the last line of standard
-# output.
+# The fuzz build's decoder sources: libspng's one C file and its header, and libogg's and
+# libvorbis's sources (lib/ and include/), from Debian's own source packages, which the fuzz
+# build compiles into the kit with libFuzzer's coverage and the sanitizers (Debian's shared
+# libraries have neither: the fuzzer could not steer into a decoder, nor see a bad read inside
+# it). Prints the folder as the last line of standard output.
 #
 #   bash scripts/fuzz-deps.sh                  fetch unless cached
 #   bash scripts/fuzz-deps.sh --print-sysroot  print the cached folder (exit 1 if not there)
@@ -20,11 +20,13 @@ tool=fuzz-deps
 
 # The same version the Windows and web sysroots build (scripts/windows-deps.sh).
 spng_version=0.7.3
+ogg_version=1.3.5
+vorbis_version=1.3.7
 
 ReadMode "$@"
 
 Key() {
-  { echo "spng $spng_version"; cat "$0" "$here/deps-common.sh" | sha256sum; } |
+  { echo "spng $spng_version ogg $ogg_version vorbis $vorbis_version"; cat "$0" "$here/deps-common.sh" | sha256sum; } |
     sha256sum | cut -c1-16
 }
 
@@ -37,10 +39,16 @@ InstallMissing dpkg-dev xz-utils
 BeginSysroot fuzz-sources 0
 SourcesReady
 Step fetch-spng Fetch libspng "$spng_version"
+Step fetch-ogg Fetch libogg "$ogg_version"
+Step fetch-vorbis Fetch libvorbis "$vorbis_version"
 CopySources() {
   mkdir -p "$root/libspng"
   cp "$work/src/libspng/spng/spng.c" "$work/src/libspng/spng/spng.h" "$root/libspng/"
   cp "$work/src/libspng/LICENSE" "$root/libspng/" 2>/dev/null || true
+  mkdir -p "$root/libogg" "$root/libvorbis"
+  cp -r "$work/src/libogg/src" "$work/src/libogg/include" "$root/libogg/"
+  OggConfigTypes >"$root/libogg/include/ogg/config_types.h"
+  cp -r "$work/src/libvorbis/lib" "$work/src/libvorbis/include" "$root/libvorbis/"
 }
 Step copy CopySources
 {

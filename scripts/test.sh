@@ -3,9 +3,12 @@
 #   1. plain:  the normal build and every test through CTest (first, and the quickest);
 #   2. asan:   clang, AddressSanitizer + UndefinedBehaviorSanitizer: the whole suite again;
 #   3. tsan:   clang, ThreadSanitizer: demo_threads_test, end signals on worker threads
-#              (kit_end_signal_test), and display-test for 10 s under Xvfb, ended by Escape;
+#              (kit_end_signal_test), the mixer between two threads (mixer_test) and on SDL's
+#              audio thread (sound_output_test), and display-test for 10 s under Xvfb, ended
+#              by Escape;
 #   4. fuzz:   clang, libFuzzer (+ ASan + UBSan) on the real kit for a bounded number of inputs:
-#              kit calls (kit_fuzz), then PNG files through LoadImage (png_fuzz);
+#              kit calls (kit_fuzz), then PNG files through LoadImage (png_fuzz), then WAV
+#              and Ogg Vorbis files through LoadSound (sound_fuzz);
 #   5. windows: the mingw-w64 cross build (scripts/build-windows.sh) and its tests under Wine on
 #              one Xvfb (tests/windows/run_under_wine.sh): the portable suites through CTest,
 #              then display-test.exe end to end (window, caption, scene, reading, four endings);
@@ -28,6 +31,7 @@
 #   KIT_JOBS=N         parallel jobs (default: all cores)
 #   KIT_FUZZ_RUNS=N    kit_fuzz's inputs (default 2000, about a minute here); KIT_FUZZ_SEED=N
 #   KIT_FUZZ_PNG_RUNS=N  png_fuzz's inputs (default 20000, under a minute here)
+#   KIT_FUZZ_SOUND_RUNS=N  sound_fuzz's inputs (default 24000, about a minute here)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -42,6 +46,7 @@ quick=${KIT_QUICK:-0}
 fuzz_runs=${KIT_FUZZ_RUNS:-2000}
 png_fuzz_runs=${KIT_FUZZ_PNG_RUNS:-20000}
 fuzz_seed=${KIT_FUZZ_SEED:-1}
+sound_fuzz_runs=${KIT_FUZZ_SOUND_RUNS:-24000}
 supp=$root/tests/sanitizers
 
 # Sanitizer reports are fatal and name the suppressions they honour. intercept_tls_get_addr=0:
@@ -104,8 +109,10 @@ tsan() {
   local dir=$build-tsan
   mkdir -p "$dir"
   configure "$dir" "${clang_options[@]}" -DKIT_SANITIZE=thread &&
-    cmake --build "$dir" -j "$jobs" --target demo_threads_test kit_end_signal_test display-test &&
-    ctest --test-dir "$dir" --output-on-failure -R '^(demo_threads_test|kit_end_signal_test)$' \
+    cmake --build "$dir" -j "$jobs" --target demo_threads_test kit_end_signal_test mixer_test \
+      sound_output_test display-test &&
+    ctest --test-dir "$dir" --output-on-failure \
+      -R '^(demo_threads_test|kit_end_signal_test|mixer_test|sound_output_test)$' \
       --no-tests=error &&
     tests/support/with-xvfb.sh bash tests/sanitizers/run_display_test.sh "$dir" 10
 }
@@ -134,20 +141,26 @@ run_fuzzer() {
   fi
 }
 
-# kit_fuzz: sequences of kit calls. png_fuzz: PNG files through LoadImage, with libspng built
-# from Debian's source into this build (scripts/fuzz-deps.sh), so the decoder is instrumented.
+# kit_fuzz: sequences of kit calls. png_fuzz: PNG files through LoadImage, sound_fuzz: WAV
+# and Ogg Vorbis files through LoadSound, with libspng, libogg and libvorbis built from
+# Debian's sources into this build (scripts/fuzz-deps.sh), so the decoders are instrumented.
 fuzz() {
-  local dir=$build-fuzz spng status=0
+  local dir=$build-fuzz sources status=0
   mkdir -p "$dir"
-  spng=$(bash scripts/fuzz-deps.sh | tail -n 1)/libspng || return 1
-  configure "$dir" "${clang_options[@]}" -DKIT_SANITIZE=fuzzer -DKIT_SPNG_SOURCE_DIR="$spng" &&
-    cmake --build "$dir" -j "$jobs" --target kit_fuzz png_fuzz keep_libraries || return 1
+  sources=$(bash scripts/fuzz-deps.sh | tail -n 1) || return 1
+  configure "$dir" "${clang_options[@]}" -DKIT_SANITIZE=fuzzer \
+    -DKIT_SPNG_SOURCE_DIR="$sources/libspng" -DKIT_VORBIS_SOURCE_DIR="$sources" &&
+    cmake --build "$dir" -j "$jobs" --target kit_fuzz png_fuzz sound_fuzz keep_libraries || return 1
   run_fuzzer "$dir" kit_fuzz "$fuzz_runs" fuzz/corpus ||
     { echo "replay it call by call: KIT_FUZZ_TRACE=1 tests/support/with-xvfb.sh $dir/fuzz/kit_fuzz FILE"
       status=1; }
   run_fuzzer "$dir" png_fuzz "$png_fuzz_runs" fuzz/png_corpus -dict=fuzz/png.dict ||
     { echo "replay it: tests/support/with-xvfb.sh $dir/fuzz/png_fuzz FILE; once fixed, add it" \
            "to fuzz/png_corpus/ as regression_WHAT.png"
+      status=1; }
+  run_fuzzer "$dir" sound_fuzz "$sound_fuzz_runs" fuzz/sound_corpus ||
+    { echo "replay it: tests/support/with-xvfb.sh $dir/fuzz/sound_fuzz FILE; once fixed, add it" \
+           "to fuzz/sound_corpus/ as regression_WHAT"
       status=1; }
   return $status
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes the web build's sysroot: FreeType, and libspng with zlib, built with Emscripten from
+# Makes the web build's sysroot: FreeType, libspng with zlib and libvorbisfile with libogg,
+# built with Emscripten from
 # Debian's own sources, GoogleTest from Debian's (static, with -pthread like everything the
 # bundle links), and glm, and prints its folder as the last line of standard output. The web
 # build needs nothing else: its window, GL context, keys and clock are the browser's
@@ -22,6 +23,8 @@ tool=web-deps
 freetype_version=2.12.1
 zlib_version=1.2.13.dfsg  # Debian's repack of 1.2.13
 spng_version=0.7.3
+ogg_version=1.3.5
+vorbis_version=1.3.7
 
 ReadMode "$@"
 
@@ -35,7 +38,7 @@ export NODE_PATH=/usr/share/nodejs
 
 Key() {
   {
-    echo "freetype $freetype_version zlib $zlib_version spng $spng_version"
+    echo "freetype $freetype_version zlib $zlib_version spng $spng_version ogg $ogg_version vorbis $vorbis_version"
     local p
     for p in emscripten libglm-dev googletest; do echo "$p $(PackageVersion "$p")"; done
     cat "$0" "$here/deps-common.sh" | sha256sum
@@ -57,6 +60,8 @@ SourcesReady
 Step fetch-freetype Fetch freetype "$freetype_version"
 Step fetch-zlib Fetch zlib "$zlib_version" bookworm
 Step fetch-spng Fetch libspng "$spng_version"
+Step fetch-ogg Fetch libogg "$ogg_version"
+Step fetch-vorbis Fetch libvorbis "$vorbis_version"
 
 # EmBuild NAME SOURCE CMAKE_OPTIONS...: configured with emcmake, built and staged.
 EmBuild() {
@@ -69,12 +74,15 @@ EmBuild() {
     DESTDIR=$work/stage cmake --install "$work/build/$name"
 }
 # The PNG decoder (platform/images.cpp), as on the other systems.
-Step png PngDecoderBuild emcc emar -pthread
+# zlib's gzip files call lseek, which only unistd.h declares under Emscripten.
+Step png PngDecoderBuild emcc emar "-pthread -DHAVE_UNISTD_H"
 # FreeType's gzip module takes this zlib too: with its own bundled copy, whose functions are
 # not all private, the program would link two (multiple definitions of inflate's).
 Step freetype EmBuild freetype "$work/src/freetype" \
   -DFT_REQUIRE_ZLIB=ON -DZLIB_INCLUDE_DIR="$root/include" -DZLIB_LIBRARY="$root/lib/libz.a" \
   -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+# The Ogg Vorbis decoder (platform/core/sound_decoding.cpp), as on the other systems.
+Step vorbis VorbisDecoderBuild emcc emar "-pthread -DHAVE_ALLOCA_H"
 # For the suites that need no display, run under node (CMAKE_CROSSCOMPILING_EMULATOR).
 Step googletest EmBuild googletest /usr/src/googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
 
@@ -91,7 +99,7 @@ Finish() {
   grep -rIl -- "$work/stage" "$root" | while read -r f; do sed -i "s|$work/stage||g" "$f"; done
   if grep -rIl -- "$work" "$root"; then echo "paths into the scratch folder remain"; return 1; fi
   PKG_CONFIG_LIBDIR=$root/lib/pkgconfig PKG_CONFIG_SYSROOT_DIR=$work/stage \
-    pkg-config --cflags --libs freetype2 spng
+    pkg-config --cflags --libs freetype2 spng vorbisfile
 }
 Step finish Finish
 

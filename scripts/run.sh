@@ -7,13 +7,14 @@
 # out/game.png, or the path in KIT_SCREENSHOT) and printing where.
 #
 #   bash scripts/run.sh [--example game]
-#   KIT_BUILD_DIR=DIR  the build folder (default build)
+#   KIT_BUILD_DIR=DIR  the build folder (default build); KIT_JOBS=N parallel jobs (default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${KIT_BUILD_DIR:-build}
 case $build in /*) ;; *) build=$PWD/$build ;; esac
 seconds=5
+jobs=${KIT_JOBS:-$(nproc)}
 
 # Inside the virtual X server: start the program, let it run, take the picture, press Escape.
 if [ "${1:-}" = --on-virtual-display ]; then
@@ -49,14 +50,15 @@ bash scripts/install-deps.sh
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 if [ "$example" = game ]; then
-  cmake --build "$build" -j "$(nproc)" --target kit kit_core kit_main
+  # The install step puts the display test in place too, so it is built as well.
+  cmake --build "$build" -j "$jobs" --target kit kit_core kit_main display-test
   cmake --install "$build" --prefix "$build/kit" >/dev/null
   cmake -S examples/game -B "$build/game" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_PREFIX_PATH="$build/kit" >/dev/null
-  cmake --build "$build/game" -j "$(nproc)"
+  cmake --build "$build/game" -j "$jobs"
   program=(./game) name=game size="640 480" folder=$build/game
 else
-  cmake --build "$build" -j "$(nproc)" --target display-test
+  cmake --build "$build" -j "$jobs" --target display-test
   program=("$build/demo/display-test") name=display-test size="1024 768" folder=$PWD
 fi
 

@@ -201,7 +201,7 @@ void MoveCubes() {
     Cube& cube = game.cubes[i];
     if (!cube.falling) continue;
     cube.y += cube.speed;
-    cube.spin = WrapDegrees(cube.spin + 3);
+    cube.spin = WrapDegrees(cube.spin + 3);  // rolling as it falls, its lit top coming round
     const bool caught = TouchesShip(cube);
     if (caught || cube.y > Height + CubeSide) {
       DeleteObject(FirstCube + i);
@@ -219,7 +219,7 @@ void MoveCubes() {
     }
     if (cube.falling) {
       PlaceAt(FirstCube + i, cube.x, cube.y);
-      SetObjectAngles(FirstCube + i, cube.spin, cube.spin * 0.7f, 0);
+      SetObjectAngles(FirstCube + i, cube.spin, 30, 0);
     }
   }
 }
@@ -264,8 +264,8 @@ void DrawFrameRate() {
 void DrawTitle() {
   static float spin = 0;
   spin = WrapDegrees(spin + 1.5f);
-  SetObjectAngles(TitleGold, spin, spin, 0);
-  SetObjectAngles(TitleRed, -spin, spin, 0);
+  SetObjectAngles(TitleGold, spin, 30, 0);
+  SetObjectAngles(TitleRed, -spin, 30, 0);
   PrintCentred(Width / 2, 90, 48, TitleInk, "CUBE CATCHER");
   PrintCentred(200, 230, 18, Ink, "catch gold");
   PrintCentred(440, 230, 18, Ink, "dodge red");

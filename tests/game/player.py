@@ -274,6 +274,13 @@ def Play(game, guard, shot=None):
         lambda p: InkMask(p, ScoreBox) != score, guard)
     print("steered under a gold cube: 'score 1', and the score shown changed")
     if shot:
+        # For the README: a picture with both kinds of cube in it, when one comes soon.
+        try:
+            scored = WaitForPicture(game, "a gold and a red cube on the screen at once",
+                                    lambda p: LowestCube(p, IsGold) is not None and
+                                    LowestCube(p, IsRed) is not None, 10)
+        except Failure:
+            pass
         scored.save(shot)
 
     # 5. Three red cubes: the lives go, then the game over screen.

@@ -24,6 +24,9 @@
 namespace kit::backend {
 namespace {
 
+// How long after a resize a move of the window is the manager's answer to it.
+constexpr Uint64 KeepCornerMs = 2'000;
+
 struct Borders {
   int top = 0, left = 0, bottom = 0, right = 0;
   bool operator==(const Borders&) const = default;
@@ -39,6 +42,13 @@ struct {
   // later change (a maximised window loses its borders) never moves it behind the user.
   bool awaitingFrame = false;
   int outerX = 0, outerY = 0;
+  // SetClientSize's client corner, kept for a while: a manager answers a growth that takes
+  // the window off the screen by moving it (on one axis or both), in its own time, after
+  // SDL_SetWindowSize has returned. Put back once, and only within KeepCornerMs, for the
+  // same reason as above: a move after that is the user's.
+  bool keepingCorner = false;
+  int keptX = 0, keptY = 0;
+  Uint64 keepUntilMs = 0;
   int swapIntervalAsked = 0;
   bool swapIntervalGranted = false;
 } state;
@@ -94,6 +104,15 @@ void ApplyPlacement() {
   SDL_SetWindowPosition(state.window, x, y);
 }
 
+// Growing keeps the top-left corner on X11, but a manager may move a resized window, on
+// either axis, to keep it on the screen or to re-centre it: the client at (x, y) goes back to
+// the corner it had, and is kept no longer.
+void KeepClientCornerAt(int x, int y) {
+  if (!state.keepingCorner || (x == state.keptX && y == state.keptY)) return;
+  state.keepingCorner = false;
+  SDL_SetWindowPosition(state.window, state.keptX, state.keptY);
+}
+
 void HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
@@ -103,6 +122,8 @@ void HandleEvent(const SDL_Event& event) {
       // The close box, Alt+F4 and the window menu's Close all arrive as this; SDL_QUIT does
       // not always follow it.
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) state.endRequested = true;
+      if (event.window.event == SDL_WINDOWEVENT_MOVED)
+        KeepClientCornerAt(event.window.data1, event.window.data2);
       break;
     case SDL_KEYDOWN:
       if (event.key.keysym.sym == SDLK_ESCAPE) state.endRequested = true;
@@ -170,6 +191,7 @@ bool OpenWindow(const WindowOptions& options) {
   state.openedHidden = options.hidden;
   state.endRequested = false;
   state.awaitingFrame = false;
+  state.keepingCorner = false;
   return true;
 }
 
@@ -198,13 +220,13 @@ void SetTitleCp932(const char* bytes) {
 
 void SetClientSize(int width, int height) {
   if (state.window == nullptr) return;
+  SDL_GetWindowPosition(state.window, &state.keptX, &state.keptY);
+  state.keepingCorner = true;
+  state.keepUntilMs = SDL_GetTicks64() + KeepCornerMs;
+  SDL_SetWindowSize(state.window, width, height);
   int x = 0, y = 0;
   SDL_GetWindowPosition(state.window, &x, &y);
-  SDL_SetWindowSize(state.window, width, height);
-  // Growing keeps the top-left corner on X11, but a manager may re-centre a resized window.
-  int nowX = 0, nowY = 0;
-  SDL_GetWindowPosition(state.window, &nowX, &nowY);
-  if (nowX != x || nowY != y) SDL_SetWindowPosition(state.window, x, y);
+  KeepClientCornerAt(x, y);
 }
 
 void WindowPositionRange(int& low, int& high) {
@@ -257,6 +279,7 @@ bool PumpEvents() {
     if (system::WindowDestroyedFromOutside()) state.endRequested = true;
     // The manager tells the frame's size only once it has framed the window.
     if (state.awaitingFrame && !(FrameBorders() == Borders{})) ApplyPlacement();
+    if (state.keepingCorner && SDL_GetTicks64() > state.keepUntilMs) state.keepingCorner = false;
   }
   return EndRequested();
 }

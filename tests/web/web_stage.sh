@@ -2,7 +2,8 @@
 # The CI stage `web` (scripts/test.sh runs it under one timeout): builds the bundle with
 # scripts/build-web.sh (its last line of output is the bundle folder), proves the browser
 # checks on the stand-in page (each of its faults must be caught), then runs the checks on the
-# bundle, served with and without the isolation headers.
+# bundle, served with and without the isolation headers, and the page check's colours and
+# ranges (page_checks.py).
 # Usage: tests/web/web_stage.sh BUILD_DIR JOBS
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -24,4 +25,6 @@ ctest --test-dir "$dir" --output-on-failure -j "$jobs" || exit 1
 echo "---- the checks on the stand-in page"
 "$python" "$here/web_checks_test.py" || exit 1
 echo "---- the checks on the bundle in $bundle"
-"$python" "$here/web_checks.py" "$bundle" --failure-line webgl2 --failure-line shader
+"$python" "$here/web_checks.py" "$bundle" --failure-line webgl2 --failure-line shader || exit 1
+echo "---- the page check: colours on the canvas, the window's ranges on the web"
+"$python" "$here/page_checks.py" "$dir"

@@ -240,6 +240,7 @@ bool PlaceOuter(int x, int y) {
   if (state.window == nullptr) return true;
   state.outerX = x;
   state.outerY = y;
+  state.keepingCorner = false;  // the program's own move, which a resize's must not undo
   ApplyPlacement();
   return true;
 }

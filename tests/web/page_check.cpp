@@ -39,8 +39,11 @@ void ExpectError(kit::KitError want, const std::string& what) {
 
 void CheckRanges() {
   using kit::KitError;
-  int low = 0, high = 0;
-  kit::WindowPositionRange(low, high);
+  // X11's 16-bit coordinates, which the web takes too.
+  const int low = -32768, high = 32767;
+  int reportedLow = 0, reportedHigh = 0;
+  kit::WindowPositionRange(reportedLow, reportedHigh);
+  Check(reportedLow == low && reportedHigh == high, "the window positions' range");
   const struct {
     int x, y;
     KitError want;
@@ -67,6 +70,12 @@ void CheckRanges() {
                             std::to_string(m.height) + ", " + std::to_string(m.depth) + ")");
   }
   PlaceWindow(100, 80);
+  // Vsync asked for only when told (a swap interval of 0 or not).
+  for (int vsync : {1, 0, 1, 0}) {
+    SetDisplay(64, 48, 32, vsync);
+    Check((kit::ReadSwapInterval().asked != 0) == (vsync != 0),
+          "SetDisplay(64, 48, 32, " + std::to_string(vsync) + ") asks for that vsync");
+  }
 }
 
 // Told to end through the window (its close request), then started again: the new kit runs.

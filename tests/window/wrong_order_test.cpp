@@ -37,6 +37,14 @@ struct WrongOrderCall {
 // The display's size from the "SetDisplay" row on, which the edge rows after it depend on.
 constexpr int Width = 320, Height = 240;
 
+// The window positions each window system holds: X11's coordinates are 16-bit; Windows' are
+// 32-bit, less room for the frame and the window's own size around the corner.
+#if defined(_WIN32)
+constexpr int LowestPosition = -(1 << 30), HighestPosition = 1 << 30;
+#else
+constexpr int LowestPosition = -32768, HighestPosition = 32767;
+#endif
+
 // Rows for one operation's edges: `call(value)` with each value taken and each refused.
 template <typename Call>
 void AddEdges(std::vector<WrongOrderCall>& rows, const std::string& name, Call call,
@@ -69,8 +77,7 @@ std::vector<WrongOrderCall> Calls() {
   AddEdges(rows, "SetDisplay height", [](int h) { SetDisplay(1, h, 32, 0); }, {1, 8192},
            {0, 8193}, Display, Display, Display);
   // The window system's coordinates, each axis alone at each end.
-  int low = 0, high = 0;
-  kit::WindowPositionRange(low, high);
+  const int low = LowestPosition, high = HighestPosition;
   AddEdges(rows, "PlaceWindow x", [](int x) { PlaceWindow(x, 20); }, {low, high},
            {low - 1, high + 1}, Range, None, Range);
   AddEdges(rows, "PlaceWindow y", [](int y) { PlaceWindow(10, y); }, {low, high},
@@ -206,6 +213,13 @@ void ExpectFreshStart() {
 TEST(WrongOrderTest, BeforeTheDisplayExists) {
   ExpectEveryCallGives(&WrongOrderCall::withoutDisplay, "before StartUp");
   ExpectFreshStart();
+}
+
+TEST(WrongOrderTest, WindowPositionsAreTheWindowSystems) {
+  int low = 0, high = 0;
+  kit::WindowPositionRange(low, high);
+  EXPECT_EQ(low, LowestPosition);
+  EXPECT_EQ(high, HighestPosition);
 }
 
 TEST(WrongOrderTest, WhileRunning) {

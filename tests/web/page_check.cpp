@@ -4,7 +4,7 @@
 // checks, on the system it runs on, the ranges of the window operations (each axis and each
 // depth alone) and that a kit started again after a close request runs; a check that fails
 // writes "page-check: FAIL ..." to standard error (the console on the web), and when all have
-// run it writes "page-check: N checks passed". It then draws until Escape.
+// run it writes "page-check: N checks run, M failed". It then draws until Escape.
 //
 // The picture (512×384, backdrop grey 40; page_picture.py holds what it must show): at y 16
 // plotted squares and at y 64 tinted sprites of a white image, each 32×32 at x 16, 64 and 112
@@ -148,7 +148,7 @@ void DemoMain() {
   CheckRanges();
   CheckRestart();
   MakeScene();
-  if (failures == 0) std::printf("page-check: %d checks passed\n", checks);
+  std::printf("page-check: %d checks run, %d failed\n", checks, failures);
   std::fflush(stdout);
   while (KeepRunning()) {
     Square(16, 16, 32, Red);

@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../e2e/lib.sh"
 e2e_use_build "$1"
 
-passed() { grep -q '^page-check: [0-9]* checks passed$' "$E2E_TMP/stdout"; }
+ran() { grep -q '^page-check: [0-9]* checks run, [0-9]* failed$' "$E2E_TMP/stdout"; }
 # The window it draws in is the second (it starts the kit again before drawing).
 shows_colours() {
   _e2e_find_window || return 1
@@ -16,8 +16,9 @@ shows_colours() {
 }
 
 e2e_start "$E2E_BUILD/tests/web/kit-page-check"
-e2e_wait_until "the program's checks to pass" passed
-grep 'page-check: FAIL' "$E2E_TMP/stderr" && e2e_fail "the program's own checks failed"
+e2e_wait_until "the program's own checks to run" ran
+grep -q '^page-check: [0-9]* checks run, 0 failed$' "$E2E_TMP/stdout" ||
+  e2e_fail "the program's own checks failed: $(grep 'page-check: FAIL' "$E2E_TMP/stderr")"
 # Each look prints what it lacks, so the last one's problems are there when the guard ends.
 deadline=$((SECONDS + E2E_GUARD))
 until shows_colours; do

@@ -11,6 +11,7 @@ Exit status 0 when every check passed; 1 with a FAIL line otherwise.
 
 import argparse
 import os
+import re
 import shutil
 import sys
 
@@ -45,15 +46,14 @@ def Check(session):
     session.WaitForState("running")
     console = []
 
-    def Passed():
+    def Ran():
         console.extend(session.ConsoleEntries())
-        return any(text.startswith("page-check: ") and text.endswith(" checks passed")
-                   for _, text in console)
-    session.WaitFor("the page's own checks to pass", Passed)
+        return [text for _, text in console if re.fullmatch(r"page-check: \d+ checks run, \d+ failed", text)]
+    ran = session.WaitFor("the page's own checks to run", Ran)[0]
     failed = [text for _, text in console if text.startswith("page-check: FAIL")]
-    if failed:
+    if failed or not ran.endswith(" 0 failed"):
         raise Failure("the page's own checks:\n  " + "\n  ".join(failed))
-    print([text for _, text in console if text.startswith("page-check: ")][0])
+    print(ran)
 
     problems = []
 

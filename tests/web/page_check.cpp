@@ -37,6 +37,14 @@ void ExpectError(kit::KitError want, const std::string& what) {
   kit::ClearError();
 }
 
+void CheckClientSize(int width, int height, const std::string& when) {
+  const kit::WindowGeometry g = kit::ReadWindowGeometry();
+  Check(g.clientWidth == width && g.clientHeight == height,
+        "the window's client is " + std::to_string(g.clientWidth) + "x" +
+            std::to_string(g.clientHeight) + " " + when + ", want " + std::to_string(width) +
+            "x" + std::to_string(height));
+}
+
 void CheckRanges() {
   using kit::KitError;
   // X11's 16-bit coordinates, which the web takes too.
@@ -85,6 +93,7 @@ void CheckRestart() {
   kit::ShutDown();
   Check(kit::StartUp(), "StartUp after ShutDown");
   Check(KeepRunning(), "KeepRunning after starting again");
+  CheckClientSize(640, 480, "at start-up");
 }
 
 constexpr int Width = 512, Height = 384;
@@ -99,10 +108,7 @@ void Square(int left, int top, int size, std::uint32_t colour) {
 void MakeScene() {
   SetDisplay(Width, Height, 24, 1);
   ExpectError(kit::KitError::None, "SetDisplay(512, 384, 24)");
-  const kit::WindowGeometry g = kit::ReadWindowGeometry();
-  Check(g.clientWidth == Width && g.clientHeight == Height,
-        "the window's client is " + std::to_string(g.clientWidth) + "x" +
-            std::to_string(g.clientHeight) + " after SetDisplay(512, 384)");
+  CheckClientSize(Width, Height, "after SetDisplay(512, 384)");
   SetCaption("page-check");
   SetFrameRateCap(60);
   // Image 1: white; image 2: red, green and blue stripes.

@@ -43,7 +43,6 @@ def MakeBundle(build):
 
 def Check(session):
     session.Open()
-    session.WaitForState("running")
     console = []
 
     def Ran():
@@ -54,6 +53,7 @@ def Check(session):
     if failed or not ran.endswith(" 0 failed"):
         raise Failure("the page's own checks:\n  " + "\n  ".join(failed))
     print(ran)
+    session.WaitForState("running")
 
     problems = []
 

@@ -145,7 +145,8 @@ TEST(KitWindowUnderAWindowManager, PlaceWindowPutsTheOuterCornerThereOneAxisAtAT
     kit::ClearError();
     PlaceWindow(c.x, c.y);
     EXPECT_EQ(kit::LastError(), kit::KitError::None);
-    EXPECT_TRUE(SettlesAt(c.wantX, c.wantY)) << "asked (" << c.x << ", " << c.y << ")";
+    // The first wrong place ends the test: each later one would wait out the hang guard.
+    ASSERT_TRUE(SettlesAt(c.wantX, c.wantY)) << "asked (" << c.x << ", " << c.y << ")";
     const kit_test::SystemWindowView v = SystemView();
     const kit::WindowGeometry g = kit::ReadWindowGeometry();
     EXPECT_EQ(v.outerX, c.wantX);
@@ -184,7 +185,7 @@ TEST(KitWindowUnderAWindowManager, SetDisplayKeepsTheClientCornerOnEachAxis) {
     // The manager answers the growth in its own time: the client of the new size, at the
     // corner it had, as the window system has it.
     kit_test::SystemWindowView after;
-    EXPECT_TRUE(PresentUntil([&] {
+    ASSERT_TRUE(PresentUntil([&] {
       const kit::WindowGeometry g = kit::ReadWindowGeometry();
       return kit_test::ReadSystemWindowView(after) && g.clientWidth == c.width &&
              g.clientHeight == c.height && after.clientX == before.clientX &&

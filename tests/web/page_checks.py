@@ -49,7 +49,7 @@ def Check(session):
         console.extend(session.ConsoleEntries())
         return [text for _, text in console if re.fullmatch(r"page-check: \d+ checks run, \d+ failed", text)]
     ran = session.WaitFor("the page's own checks to run", Ran)[0]
-    failed = [text for _, text in console if text.startswith("page-check: FAIL")]
+    failed = [text for _, text in console if "page-check: FAIL" in text]
     if failed or not ran.endswith(" 0 failed"):
         raise Failure("the page's own checks:\n  " + "\n  ".join(failed))
     print(ran)

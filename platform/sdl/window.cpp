@@ -255,6 +255,7 @@ bool PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
     if (system::WindowDestroyedFromOutside()) state.endRequested = true;
+    SettleGlErrors();  // the frame's GL errors, now that the window's fate is known
     // The manager tells the frame's size only once it has framed the window.
     if (state.awaitingFrame && !(FrameBorders() == Borders{})) ApplyPlacement();
   }
@@ -286,6 +287,11 @@ void DrawableSize(int& width, int& height) {
 
 void SwapWindow() {
   if (state.window != nullptr) SDL_GL_SwapWindow(state.window);
+}
+
+bool WindowGoneFromOutside() {
+  if (state.window != nullptr) SDL_PumpEvents();  // the guard watches them go by
+  return system::WindowDestroyedFromOutside();
 }
 
 // ---- Test seam: what a user would do, as SDL would report it ----

@@ -165,6 +165,7 @@ class Call {
 
 struct Run {
   int presents = 0;
+  double elapsed = 0;  // the last ElapsedSeconds: it never goes back
 };
 
 // PlaceObject and SetObjectAngles: a number and three reals, all of them checked.
@@ -174,6 +175,16 @@ void ObjectVector(Call& c, Run&) {
   const float x = c.Real(), y = c.Real(), z = c.Real();
   c.Expect(!ValidNumber(object) || !Finite(x, y, z));
   Set(object, x, y, z);
+  c.CheckRefusal();
+}
+
+// The deletions: a number alone, refused when out of range (a valid number with nothing
+// behind it is refused too, but the decoder does not track what exists).
+template <void (*Delete)(int)>
+void NumberOnly(Call& c, Run&) {
+  const int number = c.Number();
+  c.Expect(!ValidNumber(number));
+  Delete(number);
   c.CheckRefusal();
 }
 
@@ -350,6 +361,27 @@ constexpr Operation Operations_[] = {
        const float r = WrapDegrees(v);
        if (std::isfinite(v) ? !(r >= 0 && r <= 360) : !std::isnan(r))
          c.Broken("WrapDegrees out of 0…360 (or not NaN for a non-finite angle)");
+     }},
+    {"PrintText",
+     [](Call& c, Run&) {
+       const char* text = c.Text();
+       c.Expect(text == nullptr);
+       PrintText(text);
+       c.CheckRefusal();
+     }},
+    {"DeleteSprite", NumberOnly<DeleteSprite>},
+    {"DeleteImage", NumberOnly<DeleteImage>},
+    {"DeleteObject", NumberOnly<DeleteObject>},
+    {"ElapsedSeconds",
+     [](Call& c, Run& run) {
+       const double t = ElapsedSeconds();
+       if (!(t >= run.elapsed) || !std::isfinite(t)) c.Broken("ElapsedSeconds went back");
+       run.elapsed = t;
+     }},
+    {"FrameSeconds",
+     [](Call& c, Run&) {
+       const double t = FrameSeconds();
+       if (!(t >= 0) || !std::isfinite(t)) c.Broken("FrameSeconds negative or not finite");
      }},
 };
 

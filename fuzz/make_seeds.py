@@ -209,6 +209,37 @@ def lights_and_random():
     return s + call("CreateCube", i(1), f(10)) + call("PresentFrame")
 
 
+def removal():
+    s = setup(6, 6)
+    s += call("GrabImage", i(2), i(0), i(0), i(8), i(8), i(0))
+    for n in range(7, 12):
+        s += call("ShowSprite", i(n), i(n * 10), i(n * 10), i(2))
+    s += frame(6, 6)
+    for n in BAD_NUMBERS:
+        s += call("DeleteSprite", i(n)) + call("DeleteImage", i(n)) + call("DeleteObject", i(n))
+    # A sprite from the middle of its image's list, then the image with the rest of them,
+    # then every object, each twice; the numbers made again afterwards.
+    s += call("DeleteSprite", i(9)) + call("DeleteSprite", i(9)) + call("DeleteImage", i(2))
+    s += call("DeleteImage", i(2)) + call("ShowSprite", i(8), i(0), i(0), i(2))
+    for n in range(1, 7):
+        s += call("DeleteObject", i(n)) + call("DeleteObject", i(n))
+    s += call("PresentFrame") + call("CreateCube", i(3), f(10))
+    s += call("GrabImage", i(2), i(0), i(0), i(4), i(4), i(1))
+    s += call("ShowSprite", i(9), i(5), i(5), i(2)) + call("DeleteImage", i(1))
+    return s + call("PresentFrame")
+
+
+def texts_and_time():
+    s = setup(1, 1) + call("ElapsedSeconds") + call("FrameSeconds")
+    for t in [None, b"", b"60", b"a\nb\n\nc\n", "é€Ω\U0010fffd".encode(), b"\xc0\xaf\xed\xa0\x80",
+              b"\xf4\x90\x80\x80\xe2\x82", b"\xff" * 200, "ĀāĂă".encode() * 100, b"\t\x01\x7f"]:
+        s += call("SetPrintPosition", i(-8), i(100)) + call("PrintText", text(t))
+    for h in [100, 1, 0, 17]:
+        s += call("SetFontHeight", i(h)) + call("PrintText", text("Ж→✓".encode()))
+    s += call("PresentFrame") + call("FrameSeconds") + call("PresentFrame")
+    return s + call("FrameSeconds") + call("ElapsedSeconds")
+
+
 SEEDS = {
     "setup_and_frames": setup(6, 8) + frame(6, 8) + frame(6, 8) + frame(6, 8),
     "bad_numbers": bad_numbers(),
@@ -218,6 +249,8 @@ SEEDS = {
     "display_modes": display_modes(),
     "sprite_and_text_edges": sprite_and_text_edges(),
     "lights_and_random": lights_and_random(),
+    "removal": removal(),
+    "texts_and_time": texts_and_time(),
 }
 
 os.makedirs(out, exist_ok=True)

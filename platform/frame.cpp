@@ -46,9 +46,29 @@ struct {
   // to show. False at start-up and after ManualPresentation.
   bool frameBuilt = false;
   long long framesShown = 0;
+  // ElapsedSeconds and FrameSeconds, on the frame clock: the time before the clock last
+  // changed, the moment it changed, and the last two returns of PresentFrame.
+  std::int64_t lastNowNs = 0;
+  std::int64_t elapsedBeforeNs = 0;
+  std::int64_t clockStartNs = 0;
+  std::int64_t lastReturnNs = 0;
+  std::int64_t frameNs = 0;
+  int returns = 0;  // counted up to 2 only: FrameSeconds needs two
 } state;
 
-std::int64_t Now() { return state.clock.now(); }
+// The last reading is kept so that a change of clock never needs to read the old one again
+// (a test's clock may be gone by then).
+std::int64_t Now() { return state.lastNowNs = state.clock.now(); }
+
+// PresentFrame is about to give the program its next frame.
+void NoteFrameReturn() {
+  const std::int64_t now = Now();
+  if (state.returns > 0) state.frameNs = now - state.lastReturnNs;
+  if (state.returns < 2) ++state.returns;
+  state.lastReturnNs = now;
+}
+
+double Seconds(std::int64_t ns) { return static_cast<double>(ns) / 1e9; }
 
 // Waits until `deadline`, in slices that keep the events flowing, sleeping all but the last
 // stretch the system's sleep may overshoot when `precise` (a frame will be shown) and all of
@@ -158,7 +178,12 @@ void PresentFrame() {
   state.frameBuilt = visible;
 
   kit::PumpWindowEvents();
+  NoteFrameReturn();
 }
+
+double ElapsedSeconds() { return Seconds(state.elapsedBeforeNs + (Now() - state.clockStartNs)); }
+
+double FrameSeconds() { return state.returns >= 2 ? Seconds(state.frameNs) : 0.0; }
 
 // This kit never switches a backdrop on by itself (creating objects does not), so the camera
 // already clears only depth, and the frame start clears colour only while sprites exist.
@@ -170,6 +195,7 @@ namespace kit {
 
 void ResetFrame() {
   state = {};
+  state.clockStartNs = Now();
   state.fps.Start(Now());
   StartPacing();
 }
@@ -196,7 +222,12 @@ PacingView ReadPacing() {
 long long FramesShown() { return state.framesShown; }
 
 void UseFrameClock(FrameClock clock) {
+  // The elapsed time goes on from where the old clock left it; the next frame interval is
+  // measured from the change.
+  state.elapsedBeforeNs += state.lastNowNs - state.clockStartNs;
   state.clock = clock.now && clock.sleep ? std::move(clock) : RealClock();
+  state.clockStartNs = Now();
+  state.lastReturnNs = state.clockStartNs;
   // Deadlines and readings taken on the old clock mean nothing on the new one.
   state.pacing.Restart();
   state.fps.Start(Now());

@@ -3,8 +3,8 @@
 // Depends on the backend's back buffer and textures, and on display.cpp for the display's
 // size. Images are kept by number in a paged table (core/numbers.h), so a few numbers near
 // 22,000,000 cost a page each.
-// Limits: an image is a texture of the grabbed size; it lives until the kit shuts down or
-// the same number is grabbed again.
+// Limits: an image is a texture of the grabbed size; it lives until it is deleted, the kit
+// shuts down or the same number is grabbed again.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include "platform/core/handle_table.h"
 #include "platform/internal.h"
 #include "platform/kit.h"
+#include "platform/system/heap.h"
 #include "platform/kit_diagnostics.h"
 
 namespace {
@@ -74,6 +75,16 @@ void GrabImage(int image, int left, int top, int right, int bottom, int mode) {
 namespace kit {
 
 const ImageView* FindImage(int number) { return state.images.Find(number); }
+
+bool RemoveImage(int number) {
+  const ImageView* image = state.images.Find(number);
+  if (image == nullptr) return false;
+  if (image->texture != 0) backend::DestroyTexture(image->texture);
+  state.images.Erase(number);
+  // The textures' memory is the GL's: most of it goes back only with the heap's free pages.
+  if (state.images.TakeShrink()) system::ReturnFreeHeap();
+  return true;
+}
 
 void ResetImages() {
   state.images.ForEach([](int, ImageView& image) { backend::DestroyTexture(image.texture); });

@@ -7,7 +7,8 @@ namespace kit {
 
 // Calls go downwards only: window.cpp (start-up and the display) calls every module below it;
 // frame.cpp calls sprites.cpp and objects.cpp; sprites.cpp calls images.cpp; all of them may
-// call display.cpp, which calls none of them.
+// call display.cpp, which calls none of them. file_input.h (reading the files a program names,
+// and the one line on a bad one) is below them all, above system/.
 
 // ---- window.cpp ----
 // Every module back to its start-up state (the window and display stay).
@@ -36,6 +37,9 @@ struct ImageView {
 };
 // The image behind a number, or nullptr (records nothing).
 const ImageView* FindImage(int number);
+// Removes the image and frees its texture; false (recording nothing) when there is none.
+// DeleteImage (sprites.cpp) calls it and removes the sprites showing it.
+bool RemoveImage(int number);
 void ResetImages();
 
 // ---- sprites.cpp ----

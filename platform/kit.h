@@ -18,6 +18,9 @@
 /// window and display, calls DemoMain once, and ends the process with status 0 when it
 /// returns. The kit's version is in `<kit/version.h>` (KIT_VERSION_MAJOR, _MINOR, _PATCH,
 /// KIT_VERSION_STRING).
+///
+/// The guide, topic by topic with short examples, is docs/kit.md in the kit's source tree;
+/// this reference is built from this file by scripts/reference.sh.
 #pragma once
 
 #include <cstdint>

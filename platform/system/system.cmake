@@ -26,6 +26,8 @@ if(KIT_SYSTEM STREQUAL "posix")
     system/posix/end_signals.cpp
     system/posix/precise_sleep.cpp
     system/posix/heap.cpp
+    system/posix/file_open.cpp
+    system/posix/heap_use.cpp
     system/posix/glyph_source.cpp
     system/posix/title_decoding.cpp
     system/posix/x11_window_system.cpp
@@ -47,6 +49,7 @@ elseif(KIT_SYSTEM STREQUAL "windows")
     system/windows/end_signals.cpp
     system/windows/precise_sleep.cpp
     system/windows/heap.cpp
+    system/windows/file_open.cpp
     system/windows/glyph_source.cpp
     system/windows/title_decoding.cpp
     system/windows/window_system.cpp
@@ -69,6 +72,8 @@ elseif(KIT_SYSTEM STREQUAL "web")
     system/web/end_signals.cpp
     system/web/precise_sleep.cpp
     system/web/heap.cpp
+    # Emscripten's file system is POSIX's: the bundle's files open as Linux's do.
+    system/posix/file_open.cpp
     system/web/glyph_source.cpp
     system/web/title_decoding.cpp
   )

@@ -3,7 +3,9 @@
 # CPack makes), examples/ built from a copy outside the source tree as a project of its own
 # that finds the kit through the prefix alone, and each example run for a second on the X
 # server it is given: its 640×480 window must show more than the backdrop, and Escape must end
-# it with status 0. Every failure says what is missing.
+# it with status 0. So must the README's first program, built from its code blocks. A program
+# whose DemoMain is empty must link both ways and end with status 0 on its own. Every failure
+# says what is missing.
 #
 # Usage (on with-xvfb.sh's Xvfb):
 #   install_test.sh linux BUILD_DIR      the native build: cmake --install and the .tar.gz,
@@ -51,13 +53,14 @@ check_layout() {
   [ -z "$extra" ] || e2e_fail "installed files name the source or build tree: $extra"
 }
 
-# build_examples NAME DIR CMAKE_OPTIONS...: examples/ copied to DIR/src and built in DIR/build.
-build_examples() {
-  local name=$1 dir=$2
-  shift 2
+# build_project NAME SOURCE DIR CMAKE_OPTIONS...: the project SOURCE copied to DIR/src and
+# built in DIR/build.
+build_project() {
+  local name=$1 source=$2 dir=$3
+  shift 3
   rm -rf "$dir"
   mkdir -p "$dir"
-  cp -r "$root/examples" "$dir/src"
+  cp -r "$source" "$dir/src"
   if ! cmake -S "$dir/src" -B "$dir/build" -DCMAKE_BUILD_TYPE=Release "$@" \
       >"$dir/configure.log" 2>&1; then
     cat "$dir/configure.log" >&2
@@ -67,8 +70,49 @@ build_examples() {
     grep -E 'fatal error|No such file|undefined reference|cannot find' "$dir/build.log" |
       head -n 20 >&2
     tail -n 20 "$dir/build.log" >&2
-    e2e_fail "$name: the examples do not build against the installed kit (above: what was missing)"
+    e2e_fail "$name: the project $(basename "$source")/ does not build against the installed kit (above: what was missing)"
   fi
+}
+
+# build_examples NAME DIR CMAKE_OPTIONS...: examples/ built in DIR.
+build_examples() { build_project "$1" "$root/examples" "${@:2}"; }
+
+# A program that calls nothing: the examples call so much of the kit that a link line in the
+# wrong order (the entry after the libraries, kit_core before kit) still resolves for them.
+empty=$work/empty
+mkdir -p "$empty"
+echo 'void DemoMain() {}' >"$empty/empty.cpp"
+cat >"$empty/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(empty LANGUAGES CXX)
+find_package(Kit 1 REQUIRED)
+add_executable(empty empty.cpp)
+target_link_libraries(empty PRIVATE kit::kit)
+CMAKE
+
+# The README's first program, as a reader copies it: its first cmake and cpp blocks.
+readme=$work/readme
+mkdir -p "$readme"
+# block LANGUAGE: the README's first code block in LANGUAGE.
+block() {
+  awk -v open='```'"$1" '$0 == open { inside = 1; next } inside && /^```$/ { exit } inside' \
+    "$root/README.md"
+}
+block cmake >"$readme/CMakeLists.txt"
+block cpp >"$readme/hello.cpp"
+[ -s "$readme/CMakeLists.txt" ] && [ -s "$readme/hello.cpp" ] ||
+  e2e_fail "README.md has no cmake and cpp blocks for its first program"
+
+# run_empty LABEL COMMAND...: the kit opens its window, DemoMain returns, the process ends
+# with status 0 on its own.
+run_empty() {
+  local label=$1
+  shift
+  e2e_start "$@"
+  e2e_wait_exit
+  [ "$E2E_STATUS" = 0 ] ||
+    { cat "$E2E_TMP/stderr" >&2; e2e_fail "$label: exit status $E2E_STATUS, want 0"; }
+  echo "$label: linked, ended on its own with status 0"
 }
 
 # drawn FILE: more than the backdrop: at least 1 % of the pixels differ from the commonest
@@ -126,6 +170,10 @@ linux() {
   check_layout "$prefix"
 
   build_examples "installed prefix" "$work/examples" -DCMAKE_PREFIX_PATH="$prefix"
+  build_project "installed prefix" "$empty" "$work/empty-cmake" -DCMAKE_PREFIX_PATH="$prefix"
+  run_empty "empty DemoMain (CMake)" "$work/empty-cmake/build/empty"
+  build_project "installed prefix" "$readme" "$work/readme-cmake" -DCMAKE_PREFIX_PATH="$prefix"
+  run_example "the README's first program" "$work/readme-cmake/build/hello"
   for example in "${examples[@]}"; do
     shot_name=$example run_example "$example (installed)" "$work/examples/build/$example"
   done
@@ -137,6 +185,10 @@ linux() {
   step "g++ with pkg-config --static kit" "$work/pc-build.log" \
     g++ -std=c++17 -o "$work/pc_frame_rate" "$root/examples/frame_rate.cpp" $(cat "$work/pc-flags")
   run_example "frame_rate (pkg-config)" "$work/pc_frame_rate"
+  # shellcheck disable=SC2046
+  step "g++ with pkg-config --static kit, empty DemoMain" "$work/pc-empty.log" \
+    g++ -std=c++17 -o "$work/pc_empty" "$empty/empty.cpp" $(cat "$work/pc-flags")
+  run_empty "empty DemoMain (pkg-config)" "$work/pc_empty"
 
   # A dependency the package cannot find is named, with where Debian keeps it.
   if PKG_CONFIG_LIBDIR=$work/nowhere PKG_CONFIG_PATH= cmake -S "$work/examples/src" \
@@ -176,6 +228,9 @@ windows() {
   build_examples "unpacked $(basename "$file")" "$work/examples-zip" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DKIT_WINDOWS_SYSROOT="$sysroot" \
     -DKit_DIR="$prefix/lib/cmake/Kit"
+  build_project "unpacked $(basename "$file")" "$empty" "$work/empty-zip" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DKIT_WINDOWS_SYSROOT="$sysroot" \
+    -DKit_DIR="$prefix/lib/cmake/Kit"
 
   # The kit's entry brings the manifest (DPI awareness) as a resource no symbol refers to.
   for example in "${examples[@]}"; do
@@ -186,6 +241,7 @@ windows() {
   . "$root/scripts/wine-env.sh"
   wine_env_start "$work/wine" || e2e_fail "no Wine prefix"
   trap 'wine_env_stop; _e2e_cleanup' EXIT
+  run_empty "empty DemoMain .exe (ZIP, Wine)" "$KIT_WINE" "$work/empty-zip/build/empty.exe"
   for example in "${examples[@]}"; do
     run_example "$example.exe (ZIP, Wine)" "$KIT_WINE" "$work/examples-zip/build/$example.exe"
   done

@@ -168,6 +168,9 @@ bool OpenWindow(const WindowOptions& options) {
   StartCountingGlErrors(options.glDebug);
   system::InstallEndSignals();
   state.openedHidden = options.hidden;
+  // Nothing asked of this window's driver yet (a window opened before may have asked).
+  state.swapIntervalAsked = 0;
+  state.swapIntervalGranted = false;
   state.endRequested = false;
   state.awaitingFrame = false;
   return true;

@@ -619,7 +619,8 @@ TEST(PacingPolicy, RemeasureBackOffDoublesFromItsFirstToItsLastAndStaysThere) {
   std::int64_t failedAt = -1;
   for (std::size_t i = 1; i < run.frames.size(); ++i) {
     const PacingMode was = run.frames[i - 1].mode, is = run.frames[i].mode;
-    if (was == PacingMode::Measuring && is == PacingMode::CapSchedule) failedAt = run.frames[i].returned;
+    if (was == PacingMode::Measuring && is == PacingMode::CapSchedule)
+      failedAt = run.frames[i].returned;
     if (was != PacingMode::Measuring && is == PacingMode::Measuring && failedAt >= 0)
       gaps.push_back(run.frames[i].returned - failedAt);
   }

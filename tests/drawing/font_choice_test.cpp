@@ -1,10 +1,11 @@
 // The face the kit's text takes from the system's fonts: "Fixedsys" when fontconfig has that
 // family, else the system's monospaced face only if it really is monospaced (mono or
-// dual-spaced) and has every printable character, else the kit's built-in face. Each case runs in a process of its own (fontconfig reads its configuration
-// once), with a private configuration and font folder made here before the kit starts:
+// dual-spaced) and has every printable character, else the kit's built-in face. Each case runs
+// in a process of its own (fontconfig reads its configuration once), with a private
+// configuration and font folder made here before the kit starts:
 //
 //   drawing_font_choice_test <case>    (none, proportional, monospaced, dual, missing-glyph,
-//                                       fixedsys)
+//                                       fixedsys, fixedsys-missing-glyph)
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -35,16 +36,19 @@ struct Case {
 
 // fontconfig rules applied as the fonts are scanned: a family renamed, a spacing or a
 // character set changed, so that one font file stands for faces no package ships.
-const char* const SansIsFixedsys =
-    "<test name=\"family\"><string>DejaVu Sans</string></test>"
-    "<edit name=\"family\" mode=\"assign_replace\"><string>Fixedsys</string></edit>";
-const char* const MonoIsDualSpaced =
-    "<test name=\"family\"><string>DejaVu Sans Mono</string></test>"
-    "<edit name=\"spacing\" mode=\"assign\"><const>dual</const></edit>";
-const char* const MonoLacksTilde =
-    "<test name=\"family\"><string>DejaVu Sans Mono</string></test>"
-    "<edit name=\"charset\" mode=\"assign\"><minus><name>charset</name>"
-    "<charset><int>126</int></charset></minus></edit>";
+#define KIT_SCAN_RULE(family, edit) \
+  "<match target=\"scan\"><test name=\"family\"><string>" family "</string></test>" edit "</match>"
+#define KIT_WITHOUT_TILDE                                                         \
+  "<edit name=\"charset\" mode=\"assign\"><minus><name>charset</name><charset>" \
+  "<int>126</int></charset></minus></edit>"
+#define KIT_NAMED_FIXEDSYS \
+  "<edit name=\"family\" mode=\"assign_replace\"><string>Fixedsys</string></edit>"
+const char* const SansIsFixedsys = KIT_SCAN_RULE("DejaVu Sans", KIT_NAMED_FIXEDSYS);
+const char* const MonoIsDualSpaced = KIT_SCAN_RULE(
+    "DejaVu Sans Mono", "<edit name=\"spacing\" mode=\"assign\"><const>dual</const></edit>");
+const char* const MonoLacksTilde = KIT_SCAN_RULE("DejaVu Sans Mono", KIT_WITHOUT_TILDE);
+const char* const FixedsysLacksTilde =
+    KIT_SCAN_RULE("DejaVu Sans", KIT_NAMED_FIXEDSYS) KIT_SCAN_RULE("Fixedsys", KIT_WITHOUT_TILDE);
 
 const Case Cases[] = {
     // No font at all: the text must still be readable.
@@ -62,6 +66,9 @@ const Case Cases[] = {
     // "Fixedsys" is taken over the monospaced face, as it is, cells of its digits' advance.
     {"fixedsys", {"DejaVuSans.ttf", "DejaVuSansMono-Bold.ttf"}, SansIsFixedsys,
      FontDir + "/DejaVuSans.ttf"},
+    // ...but not a "Fixedsys" missing a printable character: the monospaced face instead.
+    {"fixedsys-missing-glyph", {"DejaVuSans.ttf", "DejaVuSansMono-Bold.ttf"},
+     FixedsysLacksTilde, FontDir + "/DejaVuSansMono-Bold.ttf"},
 };
 
 const Case* chosen = nullptr;
@@ -112,7 +119,7 @@ class PrivateFonts {
          << "<fontconfig>\n";
     if (!c.fonts.empty()) conf << "  <dir>" << (root_ / "fonts").string() << "</dir>\n";
     conf << "  <cachedir>" << (root_ / "cache").string() << "</cachedir>\n";
-    if (c.scanRule != nullptr) conf << "  <match target=\"scan\">" << c.scanRule << "</match>\n";
+    if (c.scanRule != nullptr) conf << "  " << c.scanRule << "\n";
     conf << "</fontconfig>\n";
     ok_ = conf.good();
   }
@@ -138,7 +145,8 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::string_view(argv[1]) == c.name) chosen = &c;
   }
   if (chosen == nullptr) {
-    std::fprintf(stderr, "usage: %s none|proportional|monospaced|dual|missing-glyph|fixedsys\n",
+    std::fprintf(stderr, "usage: %s none|proportional|monospaced|dual|missing-glyph|fixedsys|"
+                 "fixedsys-missing-glyph\n",
                  argv[0]);
     return 2;
   }

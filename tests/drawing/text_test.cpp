@@ -177,15 +177,16 @@ TEST_F(TextTest, EveryCellIsItsGlyphAloneClippedToTheCellAtEveryHeight) {
     int wrong = 0;
     for (std::size_t i = 0; i < all.size() && wrong == 0; ++i) {
       const std::vector<int> cell = face.Cell(static_cast<unsigned char>(all[i]));
-      const int left = static_cast<int>(i % perLine) * w, top = static_cast<int>(i / perLine) * height;
+      const int left = static_cast<int>(i % perLine) * w;
+      const int top = static_cast<int>(i / perLine) * height;
       for (int y = 0; y < height && wrong == 0; ++y) {
         for (int x = 0; x < w && wrong == 0; ++x) {
           const int coverage = cell[static_cast<std::size_t>(y) * w + x];
           const auto mix = [coverage](int bg, int fg) {
             return static_cast<int>(bg + (fg - bg) * coverage / 255.0 + 0.5);
           };
-          const testing::AssertionResult near = ColourNear(
-              Pixel(left + x, top + y), {mix(Box.r, White.r), mix(Box.g, White.g), mix(Box.b, White.b)}, 1);
+          const Rgb expected = {mix(Box.r, White.r), mix(Box.g, White.g), mix(Box.b, White.b)};
+          const testing::AssertionResult near = ColourNear(Pixel(left + x, top + y), expected, 1);
           if (!near) {
             ++wrong;
             ADD_FAILURE() << "'" << all[i] << "' at (" << x << ", " << y << ") of its cell: "

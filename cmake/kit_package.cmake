@@ -4,7 +4,8 @@
 #   include/kit/kit.h, include/kit/version.h     the contract and the version macros
 #   lib/libkit.a, lib/libkit_core.a              the kit (kit::library, kit::core)
 #   lib/kit/                                     the kit's process entry, as object files
-#   lib/cmake/Kit/                               find_package(Kit): kit::kit
+#   lib/cmake/Kit/                               find_package(Kit): kit::kit, and
+#                                                kit_package_files (cmake/kit_files.cmake)
 #   lib/pkgconfig/kit.pc                         pkg-config --static kit
 #
 # A program links kit::kit and defines `void DemoMain()`, as display-test does. kit::kit
@@ -81,6 +82,7 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/package/KitConfigVersion.
                                  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/package/KitConfig.cmake
               ${PROJECT_BINARY_DIR}/package/KitConfigVersion.cmake
+              ${CMAKE_CURRENT_LIST_DIR}/kit_files.cmake
         DESTINATION ${kit_package_dir})
 
 # ---- kit.pc: the archives are static, so the modules and libraries are private ones

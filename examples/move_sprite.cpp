@@ -1,6 +1,7 @@
 // A sprite to steer: the arrow keys move it at a steady 240 pixels a second whatever the frame
 // rate, a click of the left button puts a marker where the mouse is, Space takes the marker
-// away again, and what is typed shows at the top (Backspace takes the last character back).
+// away again, Enter plays a blip (assets/blip.wav; overlapping when pressed quickly), and what
+// is typed shows at the top (Backspace takes the last character back).
 // Runs until Escape or the close box, then prints where the sprite ended up.
 #include <kit/kit.h>
 
@@ -12,6 +13,7 @@ namespace {
 constexpr int Width = 640, Height = 480;
 constexpr int Player = 1, Marker = 2;              // sprite numbers
 constexpr int PlayerImage = 1, MarkerImage = 2;    // image numbers
+constexpr int Blip = 1;                             // sound number
 constexpr int PlayerSide = 24, MarkerSide = 12;
 constexpr double Speed = 240;                       // pixels per second
 constexpr std::size_t MostTyped = 60;               // bytes of typed text kept
@@ -64,6 +66,8 @@ void DemoMain() {
   MakeSquare(MarkerImage, MarkerSide, PackColour(255, 0, 255));
   SetFontHeight(16);
   SetTextColours(PackColour(255, 255, 255), PackColour(0, 0, 0));
+  // Without the file (or an audio device) the program goes on, silent: the kit says why.
+  LoadSound(Blip, "assets/blip.wav");
 
   double x = (Width - PlayerSide) / 2.0, y = (Height - PlayerSide) / 2.0;
   std::string typed;
@@ -96,9 +100,10 @@ void DemoMain() {
       if (typed.size() < MostTyped) AppendUtf8(typed, c);
     }
     if (KeyPressed(KeyBackspace)) RemoveLastCharacter(typed);
+    if (KeyPressed(KeyEnter)) PlaySound(Blip);
 
     SetPrintPosition(8, 8);
-    PrintText(typed.empty() ? "type something; arrows move, click marks, Space clears"
+    PrintText(typed.empty() ? "type; arrows move, click marks, Space clears, Enter beeps"
                             : typed.c_str());
     PresentFrame();
   }

@@ -1,10 +1,12 @@
 // The frame clock and presentation: PresentFrame, its pacing, FramesPerSecond and the
 // backdrop. PresentFrame draws the sprites into the frame being built and finishes it, waits
-// for the cap, shows it, then starts the next frame (clear, objects) and pumps the events:
-// the sprites come before the wait so that the moment of showing is only the swap.
+// for the cap, shows it, then starts the next frame (clear, objects), pumps the events and
+// takes the input's snapshot for the next frame: the sprites come before the wait so that
+// the moment of showing is only the swap.
 //
 // Depends on the backend (clock, back buffer), the schedule and counter of core/, display.cpp
-// (size, events), sprites.cpp (DrawSprites, AnySpriteExists) and objects.cpp (RenderObjects).
+// (size, events), sprites.cpp (DrawSprites, AnySpriteExists), objects.cpp (RenderObjects) and
+// input.cpp (TakeInputSnapshot).
 // Limits: the only frame order is "show at frame start, sprites on top"; the operations that
 // name it keep it.
 #include <algorithm>
@@ -159,7 +161,10 @@ void PresentFrame() {
     kit::backend::FinishBackBuffer();
     ApplySwapInterval();
   }
-  if (!WaitForPace(show, visible)) return;
+  if (!WaitForPace(show, visible)) {
+    kit::TakeInputSnapshot();
+    return;
+  }
   if (show) {
     const std::int64_t called = Now();
     kit::backend::ShowBackBuffer();
@@ -179,6 +184,8 @@ void PresentFrame() {
 
   kit::PumpWindowEvents();
   NoteFrameReturn();
+  // What the user did up to here is what the program's next frame reads.
+  kit::TakeInputSnapshot();
 }
 
 double ElapsedSeconds() { return Seconds(state.elapsedBeforeNs + (Now() - state.clockStartNs)); }

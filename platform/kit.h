@@ -25,6 +25,16 @@
 
 #include <cstdint>
 
+// <windows.h> makes LoadImage and PlaySound macros for its own LoadImageA/W and PlaySoundA/W;
+// a program that includes it before this file still gets the kit's. (GDI's DeleteObject is a
+// function taking a handle, so the kit's DeleteObject(int) sits beside it as an overload.)
+#ifdef LoadImage
+#undef LoadImage
+#endif
+#ifdef PlaySound
+#undef PlaySound
+#endif
+
 // ---- Window and display --------------------------------------------------------------
 
 /// Keeps the display in the normal overlapped window (the only kind this kit has).
@@ -190,11 +200,13 @@ bool KeyPressed(int key);
 /// True if the key went up since the frame before; a code that names no key is refused.
 bool KeyReleased(int key);
 /// The next character typed this frame, as a Unicode code point with the keyboard's layout and
-/// Shift applied; 0 once none is left.
+/// Shift applied (the first 64 typed in a frame, in order); 0 once none is left.
 int TypedCharacter();
-/// The mouse's x in back-buffer pixels, through the window's scaling, clamped to the picture.
+/// The mouse's x in back-buffer pixels, through the window's scaling, clamped to the picture;
+/// 0 until the pointer has been over the window.
 int MouseX();
-/// The mouse's y in back-buffer pixels, through the window's scaling, clamped to the picture.
+/// The mouse's y in back-buffer pixels, through the window's scaling, clamped to the picture;
+/// 0 until the pointer has been over the window.
 int MouseY();
 /// True while the button (MouseLeft, MouseRight, MouseMiddle) is down; others are refused.
 bool MouseHeld(int button);

@@ -4,7 +4,7 @@
 // where they stood before the timed rounds (rss_left_kib, heap_left_kib: within 1 MiB, 1024,
 // when memory comes back), the same after the first round alone (rss_warmup_left_kib,
 // heap_warmup_left_kib: the GL keeps the high-water mark of its table of texture names)
-// and the resident peak.
+// and how far above it the resident set stood with all 100,000 made (rss_made_kib).
 // Run it on a display: tests/support/with-xvfb.sh build/bench/removal/removal_bench
 #include <benchmark/benchmark.h>
 
@@ -30,18 +30,25 @@ long long ResidentKib() {
   return resident * sysconf(_SC_PAGESIZE) / 1024;
 }
 
+// The resident set with everything made, the round's peak.
+long long peakKib = 0;
+void NotePeak() { peakKib = std::max(peakKib, ResidentKib()); }
+
 void MakeAndDeleteSprites() {
   for (int n = 1; n <= Count; ++n) ShowSprite(n, n % 640, n % 480, 1);
+  NotePeak();
   for (int n = 1; n <= Count; ++n) DeleteSprite(n);
 }
 
 void MakeAndDeleteImages() {
   for (int n = 2; n < Count + 2; ++n) GrabImage(n, 0, 0, 1, 1, 1);
+  NotePeak();
   for (int n = 2; n < Count + 2; ++n) DeleteImage(n);
 }
 
 void MakeAndDeleteObjects() {
   for (int n = 1; n <= Count; ++n) CreateCube(n, 10);
+  NotePeak();
   for (int n = 1; n <= Count; ++n) DeleteObject(n);
 }
 
@@ -52,6 +59,7 @@ void MakeAndDeleteAll() {
     ShowSprite(n, 0, 0, n);
     CreateCube(n, 10);
   }
+  NotePeak();
   for (int n = 2; n < Count + 2; ++n) {
     DeleteImage(n);
     DeleteObject(n);
@@ -74,15 +82,12 @@ void BM_MakeAndDelete(benchmark::State& state) {
       static_cast<double>(kit::system::HeapBytesInUse() - heapStart) / 1024;
   const long long rssBefore = ResidentKib();
   const long long heapBefore = kit::system::HeapBytesInUse();
-  long long rssPeak = 0;
-  for (auto _ : state) {
-    Round();
-    rssPeak = std::max(rssPeak, ResidentKib());
-  }
+  peakKib = 0;
+  for (auto _ : state) Round();
   state.counters["rss_left_kib"] = static_cast<double>(ResidentKib() - rssBefore);
   state.counters["heap_left_kib"] =
       static_cast<double>(kit::system::HeapBytesInUse() - heapBefore) / 1024;
-  state.counters["rss_peak_kib"] = static_cast<double>(rssPeak);
+  state.counters["rss_made_kib"] = static_cast<double>(peakKib - rssBefore);
   state.counters["per_thing"] = benchmark::Counter(
       static_cast<double>(Count), benchmark::Counter::kIsIterationInvariantRate |
                                       benchmark::Counter::kInvert);

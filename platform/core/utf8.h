@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace kit {
 
@@ -13,5 +14,8 @@ inline constexpr char32_t ReplacementCharacter = 0xFFFD;
 // Decodes the code point at the start of the `length` bytes at `text` (length > 0); `used`
 // is set to the bytes it took, at least 1.
 char32_t DecodeUtf8(const unsigned char* text, std::size_t length, std::size_t& used);
+
+// Appends the code point's UTF-8 form; the caller passes a code point UTF-8 can hold.
+void AppendUtf8(std::string& out, char32_t c);
 
 }  // namespace kit

@@ -12,7 +12,7 @@ endif()
 set(KIT_HAS_X11 OFF CACHE INTERNAL "")
 # The window layer: SDL's (platform/sdl/) on the desktop systems; the web brings its own.
 if(NOT KIT_SYSTEM STREQUAL "web")
-  target_sources(kit PRIVATE sdl/window.cpp sdl/clock.cpp)
+  target_sources(kit PRIVATE sdl/window.cpp sdl/key_codes.cpp sdl/clock.cpp sdl/audio.cpp)
   target_link_libraries(kit PRIVATE PkgConfig::SDL2 PkgConfig::EPOXY)
 endif()
 
@@ -69,6 +69,7 @@ elseif(KIT_SYSTEM STREQUAL "web")
   target_sources(kit PRIVATE
     system/web/window.cpp
     system/web/page.cpp
+    system/web/key_codes.cpp
     system/web/end_signals.cpp
     system/web/precise_sleep.cpp
     system/web/heap.cpp
@@ -76,6 +77,7 @@ elseif(KIT_SYSTEM STREQUAL "web")
     system/posix/file_open.cpp
     system/web/glyph_source.cpp
     system/web/title_decoding.cpp
+    system/web/audio.cpp
   )
   target_link_options(kit INTERFACE -sASYNCIFY -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
   # The program's page: two workers ready at start (the movers), a fixed heap (growing a

@@ -49,4 +49,17 @@ TEST(Utf8, DecodesEachSequenceAndReplacesEachMaximalBadPart) {
   for (const Case& c : cases) EXPECT_EQ(DecodeAll(c.bytes), c.want) << c.name;
 }
 
+TEST(Utf8, EveryLengthEncodesAndDecodesBack) {
+  for (char32_t c : {U'\0', U'A', U'\x7F', U'\x80', U'\u07FF', U'\u0800', U'\uFFFD', U'\uFFFF',
+                     U'\U00010000', U'\U0001F600', U'\U0010FFFF'}) {
+    std::string bytes;
+    kit::AppendUtf8(bytes, c);
+    std::size_t used = 0;
+    EXPECT_EQ(kit::DecodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                              used),
+              c);
+    EXPECT_EQ(used, bytes.size()) << static_cast<unsigned>(c);
+  }
+}
+
 }  // namespace

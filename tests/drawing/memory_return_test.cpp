@@ -10,6 +10,20 @@
 namespace drawing_test {
 namespace {
 
+// A sanitizer's allocator keeps freed blocks in quarantine and ignores the hand-back, so its
+// figures say nothing of the kit's; the round still runs (and its leak check with it).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool SanitizerHeap = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool SanitizerHeap = true;
+#else
+constexpr bool SanitizerHeap = false;
+#endif
+#else
+constexpr bool SanitizerHeap = false;
+#endif
+
 constexpr int Count = 100'000;
 constexpr long long Margin = 1 << 20;
 
@@ -45,19 +59,23 @@ TEST_F(MemoryReturnTest, MakingAndDeletingOneHundredThousandOfEachGivesTheMemory
   const long long heap = kit::system::HeapBytesInUse();
   const long long resident = ResidentBytes();
   MakeAndDeleteAll();
+  // The frame below draws nothing: measured before it, as its own buffers are no part of it.
+  const long long heapAfter = kit::system::HeapBytesInUse();
+  const long long residentAfter = ResidentBytes();
   EXPECT_EQ(kit::LastError(), kit::KitError::None);
-  if (heap < 0 && resident < 0) GTEST_SKIP() << "this system tells neither figure";
-  if (heap >= 0) {
-    EXPECT_LT(kit::system::HeapBytesInUse() - heap, Margin);
-  }
-  if (resident >= 0) {
-    EXPECT_LT(ResidentBytes() - resident, Margin);
-  }
-  // And nothing of them is left to draw.
+  // Nothing of them is left to draw.
   StartFrame();
   DrawSpritesNow();
   ReadBack();
   EXPECT_TRUE(ColourNear(Pixel(300, 200), {BackdropRed, BackdropGreen, BackdropBlue}, Exact));
+  if (SanitizerHeap) GTEST_SKIP() << "a sanitizer's allocator: its memory figures are its own";
+  if (heap < 0 && resident < 0) GTEST_SKIP() << "this system tells neither figure";
+  if (heap >= 0) {
+    EXPECT_LT(heapAfter - heap, Margin);
+  }
+  if (resident >= 0) {
+    EXPECT_LT(residentAfter - resident, Margin);
+  }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ build=${2:?usage: install_test.sh linux|windows BUILD_DIR}
 build=$(cd "$build" && pwd) || e2e_fail "no build folder $2"
 jobs=${KIT_JOBS:-4}
 examples=(spinning_cube sprite_field frame_rate)
+interactive=move_sprite  # driven with keys and the mouse: run_move_sprite
 work=$E2E_TMP/work
 mkdir -p "$work"
 
@@ -136,6 +137,7 @@ window_drawn() {
 }
 
 # run_example LABEL COMMAND...: start it, let it run a second, look, press Escape, status 0.
+# The examples run from their build folder, where their files are (examples/assets/).
 run_example() {
   local label=$1
   shift
@@ -152,7 +154,84 @@ run_example() {
   e2e_wait_exit
   [ "$E2E_STATUS" = 0 ] || e2e_fail "$label: exit status $E2E_STATUS after Escape, want 0"
   if grep -q 'GL error' "$E2E_TMP/stderr"; then e2e_fail "$label: the kit reported GL errors"; fi
+  # The examples' files (assets/, put beside them by kit_package_files) must be found.
+  if grep -E 'kit: Load(Image|Sound)' "$E2E_TMP/stderr" >&2; then
+    e2e_fail "$label: a file it names was not read"
+  fi
   echo "$label: drew, ended by Escape with status 0"
+}
+
+# box COLOUR: the bounding box "W H X Y" of the window's pixels of exactly that colour in a new
+# screenshot; "0 0 0 0" when there are none.
+box() {
+  local x y w h
+  read -r x y w h <<<"$(e2e_client_geometry "$E2E_WID")"
+  "$E2E_IMPORT" -window root -crop "${w}x${h}+${x}+${y}" +repage "png:$shot" 2>/dev/null ||
+    { echo "0 0 0 0"; return; }
+  # None of the colour gives a 0x0 box (and a warning).
+  "$E2E_CONVERT" "$shot" -fill black +opaque "$1" -fill white -opaque "$1" -format '%@' info: \
+      2>/dev/null | sed -E 's/^([1-9][0-9]*)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$/\1 \2 \3 \4/; t; s/.*/0 0 0 0/'
+}
+sprite_colour="rgb(255,220,0)"
+marker_colour="rgb(255,0,255)"
+
+# hold KEY SECONDS: the key down that long, as one press and release.
+hold() {
+  xdotool windowfocus --sync "$E2E_WID" 2>/dev/null || xdotool windowfocus "$E2E_WID"
+  xdotool keydown "$1"
+  sleep "$2"
+  xdotool keyup "$1"
+  sleep 0.3  # a few frames for the picture to follow
+}
+
+# run_move_sprite LABEL COMMAND...: examples/move_sprite under injected keys and clicks: the
+# arrows move its sprite that way (and only that way), a click puts the marker where it was
+# made, Space takes it away, typed text shows, and after Escape the position it prints is
+# where the sprite was last seen. Distances are only bounded below: how far a held key moves
+# the sprite follows how long the machine let it be held.
+run_move_sprite() {
+  local label=$1 w h x y x0 y0 mx my
+  shift
+  e2e_start "$@"
+  e2e_wait_until "$label: a visible window" e2e_find_program_window
+  e2e_wait_until "$label: the sprite on screen" eval '[ "$(box "$sprite_colour")" = "24 24 308 228" ]'
+  read -r w h x0 y0 <<<"$(box "$sprite_colour")"
+  hold Right 0.5
+  read -r w h x y <<<"$(box "$sprite_colour")"
+  { [ "$x" -ge $((x0 + 24)) ] && [ "$y" = "$y0" ]; } ||
+    e2e_fail "$label: Right held moved the sprite from ($x0, $y0) to ($x, $y), want rightwards only"
+  x0=$x
+  hold Down 0.5
+  read -r w h x y <<<"$(box "$sprite_colour")"
+  { [ "$y" -ge $((y0 + 24)) ] && [ "$x" = "$x0" ]; } ||
+    e2e_fail "$label: Down held moved the sprite from ($x0, $y0) to ($x, $y), want downwards only"
+  y0=$y
+  hold Left 0.3
+  read -r w h x y <<<"$(box "$sprite_colour")"
+  { [ "$x" -le $((x0 - 12)) ] && [ "$y" = "$y0" ]; } ||
+    e2e_fail "$label: Left held moved the sprite from ($x0, $y0) to ($x, $y), want leftwards only"
+
+  xdotool mousemove --window "$E2E_WID" 100 400 click 1
+  e2e_wait_until "$label: the marker where the click was" \
+    eval 'read -r w h mx my <<<"$(box "$marker_colour")"; [ "$w $h $mx $my" = "12 12 94 394" ]'
+  hold space 0.05
+  e2e_wait_until "$label: Space takes the marker away" eval '[ "$(box "$marker_colour")" = "0 0 0 0" ]'
+
+  "$E2E_IMPORT" -window "$E2E_WID" -crop 640x24+0+0 +repage "png:$E2E_TMP/before.png" 2>/dev/null
+  xdotool type --delay 50 "ok"
+  sleep 0.3
+  "$E2E_IMPORT" -window "$E2E_WID" -crop 640x24+0+0 +repage "png:$E2E_TMP/after.png" 2>/dev/null
+  [ "$("$E2E_CONVERT" "$E2E_TMP/before.png" "$E2E_TMP/after.png" -compose difference \
+      -composite -format '%[fx:maxima]' info: 2>/dev/null)" != 0 ] ||
+    e2e_fail "$label: typing changed nothing in the text line"
+
+  e2e_key "$E2E_WID" Escape
+  e2e_wait_exit
+  [ "$E2E_STATUS" = 0 ] || e2e_fail "$label: exit status $E2E_STATUS after Escape, want 0"
+  grep -q "^sprite at $x $y" "$E2E_TMP/stdout" ||
+    e2e_fail "$label: printed '$(head -c 80 "$E2E_TMP/stdout")', want 'sprite at $x $y' (where it was seen)"
+  if grep -q 'GL error' "$E2E_TMP/stderr"; then e2e_fail "$label: the kit reported GL errors"; fi
+  echo "$label: moved right, down and left under held arrows, marker placed and removed, text typed, ended at ($x, $y)"
 }
 
 # archive BUILD GLOB: makes the build's CPack archive and prints its path.
@@ -174,9 +253,12 @@ linux() {
   run_empty "empty DemoMain (CMake)" "$work/empty-cmake/build/empty"
   build_project "installed prefix" "$readme" "$work/readme-cmake" -DCMAKE_PREFIX_PATH="$prefix"
   run_example "the README's first program" "$work/readme-cmake/build/hello"
+  cd "$work/examples/build" || exit 1
   for example in "${examples[@]}"; do
     shot_name=$example run_example "$example (installed)" "$work/examples/build/$example"
   done
+  run_move_sprite "$interactive (installed)" "$work/examples/build/$interactive"
+  cd "$root" || exit 1
 
   # pkg-config's way: one compiler line.
   PKG_CONFIG_PATH=$prefix/lib/pkgconfig pkg-config --static --cflags --libs kit \
@@ -209,9 +291,12 @@ linux() {
   prefix=$(ls -d "$work"/tgz/*/ | head -n 1)
   check_layout "$prefix"
   build_examples "unpacked $(basename "$file")" "$work/examples-tgz" -DCMAKE_PREFIX_PATH="$prefix"
+  cd "$work/examples-tgz/build" || exit 1
   for example in "${examples[@]}"; do
     run_example "$example (tar.gz)" "$work/examples-tgz/build/$example"
   done
+  run_move_sprite "$interactive (tar.gz)" "$work/examples-tgz/build/$interactive"
+  cd "$root" || exit 1
 }
 
 windows() {
@@ -233,7 +318,7 @@ windows() {
     -DKit_DIR="$prefix/lib/cmake/Kit"
 
   # The kit's entry brings the manifest (DPI awareness) as a resource no symbol refers to.
-  for example in "${examples[@]}"; do
+  for example in "${examples[@]}" "$interactive"; do
     x86_64-w64-mingw32-objdump -h "$work/examples-zip/build/$example.exe" | grep -q '\.rsrc' ||
       e2e_fail "$example.exe has no resources: the kit's manifest (lib/kit/*.res) was not linked"
   done
@@ -242,9 +327,12 @@ windows() {
   wine_env_start "$work/wine" || e2e_fail "no Wine prefix"
   trap 'wine_env_stop; _e2e_cleanup' EXIT
   run_empty "empty DemoMain .exe (ZIP, Wine)" "$KIT_WINE" "$work/empty-zip/build/empty.exe"
+  cd "$work/examples-zip/build" || exit 1
   for example in "${examples[@]}"; do
     run_example "$example.exe (ZIP, Wine)" "$KIT_WINE" "$work/examples-zip/build/$example.exe"
   done
+  run_move_sprite "$interactive.exe (ZIP, Wine)" "$KIT_WINE" "$work/examples-zip/build/$interactive.exe"
+  cd "$root" || exit 1
 }
 
 case $mode in

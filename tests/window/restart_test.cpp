@@ -1,15 +1,19 @@
 // StartUp → ShutDown → StartUp in one process gives the kit as the first start gave it: the
-// generator, every table (images, sprites, objects), text, camera, light, backdrop, the clock,
-// the pacing and the counters. The same readings are taken right after the process's first
+// generator, every table (images, sprites, objects, sounds), text, camera, light, backdrop,
+// the input's state, the clock, the pacing and the counters. The same readings are taken right after the process's first
 // start and after each restart, with everything changed in between, and compared one by one.
 // Its own executable, so that the first reading is of the process's first start.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "platform/kit.h"
 #include "platform/kit_diagnostics.h"
+#include "tests/sound/wav_files.h"
 #include "tests/support/kit_test.h"
 
 namespace {
@@ -38,6 +42,9 @@ struct Reading {
   kit::SwapIntervalView swap;
   std::vector<int> draws;
   bool image1 = false, image7 = false;
+  KitError playingSound7 = KitError::None;  // sound 7 was loaded before a restart
+  bool spaceHeld = false, spacePressed = false, buttonHeld = false;
+  int typed = -1, mouseX = -1, mouseY = -1, wheel = -1;
   double elapsedSeconds = -1;
   std::vector<std::int64_t> waits;  // PresentFrame by PresentFrame, on a clock of its own
   double frameSeconds = -1;
@@ -57,11 +64,25 @@ Reading Take(CountingClock& clock) {
   int w = 0, h = 0;
   r.image1 = !kit::ReadImage(1, w, h).empty();
   r.image7 = !kit::ReadImage(7, w, h).empty();
+  r.spaceHeld = KeyHeld(KeySpace);
+  r.spacePressed = KeyPressed(KeySpace);
+  r.typed = TypedCharacter();
+  r.mouseX = MouseX();
+  r.mouseY = MouseY();
+  r.buttonHeld = MouseHeld(MouseLeft);
+  r.wheel = MouseWheel();
+  kit::ClearError();
+  PlaySound(7);
+  r.playingSound7 = kit::LastError();
   kit::ClearError();
 
   kit::UseFrameClock(clock.Clock());
   r.elapsedSeconds = ElapsedSeconds();  // goes on across the change of clock: from start-up
   CreateCube(1, 60);
+  // A sprite, off the picture: frames start with a clear to the backdrop only while one exists.
+  PlotDot(0, 0, PackColour(255, 255, 255));
+  GrabImage(1, 0, 0, 1, 1, 0);
+  ShowSprite(1, -100, -100, 1);
   PresentFrame();
   PrintText("Ag 59");
   for (int i = 0; i < 4; ++i) {
@@ -72,6 +93,16 @@ Reading Take(CountingClock& clock) {
   r.frameSeconds = FrameSeconds();
   r.picture = kit::ReadBackBuffer(r.width, r.height);
   return r;
+}
+
+// A short tone, as a file a program would name.
+std::string ToneFile() {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "kit-restart-tone.wav").string();
+  const kit_test::Bytes wav = kit_test::ToneWav(8000, 440, 0.5, 0.2);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()),
+                                              static_cast<std::streamsize>(wav.size()));
+  return path;
 }
 
 // Every setting a program can change, away from its default, and a frame or two drawn.
@@ -95,6 +126,16 @@ void ChangeEverything(CountingClock& clock) {
   SetPrintPosition(100, 120);
   PrintText("changed");
   for (int i = 0; i < 5; ++i) RandomInt(100);
+  const std::string tone = ToneFile();
+  kit::ClearError();
+  EXPECT_TRUE(LoadSound(7, tone.c_str())) << "the tone did not load";
+  std::remove(tone.c_str());
+  LoopSound(7);
+  kit::InjectKeyDown(KeySpace);
+  kit::InjectText("k");
+  kit::InjectMouseMotion(300, 200);
+  kit::InjectMouseButton(MouseLeft, true);
+  kit::InjectWheel(3);
   kit::UseFrameClock(clock.Clock());
   for (int i = 0; i < 3; ++i) PresentFrame();
   clock.now += 100'000'000'000;  // a long run
@@ -117,6 +158,14 @@ void ExpectSame(const Reading& first, const Reading& again) {
   EXPECT_EQ(again.draws, first.draws) << "the generator's first draws";
   EXPECT_EQ(again.image1, first.image1) << "image 1";
   EXPECT_EQ(again.image7, first.image7) << "image 7 (made before the restart)";
+  EXPECT_EQ(again.playingSound7, first.playingSound7) << "sound 7 (loaded before the restart)";
+  EXPECT_EQ(again.spaceHeld, first.spaceHeld) << "Space held";
+  EXPECT_EQ(again.spacePressed, first.spacePressed) << "Space pressed";
+  EXPECT_EQ(again.typed, first.typed) << "typed character";
+  EXPECT_EQ(again.mouseX, first.mouseX) << "mouse x";
+  EXPECT_EQ(again.mouseY, first.mouseY) << "mouse y";
+  EXPECT_EQ(again.buttonHeld, first.buttonHeld) << "left button held";
+  EXPECT_EQ(again.wheel, first.wheel) << "wheel";
   // Real time between start-up and the reading: a few milliseconds, not the 100 s before.
   EXPECT_LT(again.elapsedSeconds, 1.0) << "elapsed seconds";
   EXPECT_GE(again.elapsedSeconds, 0.0) << "elapsed seconds";

@@ -583,18 +583,40 @@ TEST(PacingPolicy, SwapsWokenLateForAWhileDoNotLoseTheRetrace) {
   }
 }
 
-// A 60.05 Hz display whose every blocked swap is woken 0.5–12 ms late, for `seconds`.
-Simulated AlwaysWokenLate(std::int64_t seconds) {
+// A 60.05 Hz display whose every blocked swap is woken 0.5–12 ms late, and a frame loop on it
+// for `seconds` from `startNs`.
+DisplayConfig WokenLateDisplay() {
   DisplayConfig display;
   display.refreshHz = 60.05;
   display.busyFromNs = 0;
   display.busyUntilNs = INT64_MAX;
   display.lateMinNs = Ms(0.5);
   display.lateMaxNs = Ms(12);
+  return display;
+}
+LoopConfig WokenLateLoop(std::int64_t seconds, std::int64_t startNs = LoopConfig{}.startNs) {
   LoopConfig loop;
   loop.buildNs = Ms(3);
   loop.seconds = seconds;
-  return Simulate(display, loop);
+  loop.startNs = startNs;
+  return loop;
+}
+Simulated AlwaysWokenLate(std::int64_t seconds) {
+  return Simulate(WokenLateDisplay(), WokenLateLoop(seconds));
+}
+
+// From each failed measurement (Measuring handing over to the cap) to the next try.
+std::vector<std::int64_t> RemeasureGaps(const std::vector<Frame>& frames) {
+  std::vector<std::int64_t> gaps;
+  std::int64_t failedAt = -1;
+  for (std::size_t i = 1; i < frames.size(); ++i) {
+    const PacingMode was = frames[i - 1].mode, is = frames[i].mode;
+    if (was == PacingMode::Measuring && is == PacingMode::CapSchedule)
+      failedAt = frames[i].returned;
+    if (was != PacingMode::Measuring && is == PacingMode::Measuring && failedAt >= 0)
+      gaps.push_back(frames[i].returned - failedAt);
+  }
+  return gaps;
 }
 
 TEST(PacingPolicy, SwapsWokenLateAllTheTimeAreMeasuredAgainRarely) {
@@ -615,21 +637,29 @@ TEST(PacingPolicy, RemeasureBackOffDoublesFromItsFirstToItsLastAndStaysThere) {
   // Each failed measurement (1.5 s without a grid) hands over to the cap; the next try comes
   // 3, 6, 12, 24 and then every 48 s after the failure, to within a frame.
   Simulated run = AlwaysWokenLate(200);
-  std::vector<std::int64_t> gaps;  // from each failure to the next try
-  std::int64_t failedAt = -1;
-  for (std::size_t i = 1; i < run.frames.size(); ++i) {
-    const PacingMode was = run.frames[i - 1].mode, is = run.frames[i].mode;
-    if (was == PacingMode::Measuring && is == PacingMode::CapSchedule)
-      failedAt = run.frames[i].returned;
-    if (was != PacingMode::Measuring && is == PacingMode::Measuring && failedAt >= 0)
-      gaps.push_back(run.frames[i].returned - failedAt);
-  }
+  const std::vector<std::int64_t> gaps = RemeasureGaps(run.frames);
   const std::int64_t expected[] = {3, 6, 12, 24, 48, 48};
   ASSERT_GE(gaps.size(), std::size(expected));
   for (std::size_t k = 0; k < std::size(expected); ++k)
     EXPECT_NEAR(static_cast<double>(gaps[k]), static_cast<double>(expected[k] * NsPerSecond),
                 static_cast<double>(Ms(40)))
         << "try " << k + 2;
+}
+
+TEST(PacingPolicy, AnotherClockStartsTheBackOffAgainFromItsFirst) {
+  // After a minute of failures the next try is far off; a new clock (or display) measures at
+  // once, and a failure there is tried again after the first back-off, not the grown one.
+  Simulated run = AlwaysWokenLate(60);
+  ASSERT_GE(RemeasureGaps(run.frames).size(), 3u);
+  run.policy.Restart();
+  EXPECT_EQ(Name(run.policy.Mode()), std::string("Measuring"));
+  Display model(WokenLateDisplay());
+  const std::int64_t later = run.frames.back().returned + NsPerSecond;
+  const std::vector<Frame> frames = RunFrameLoop(run.policy, model, WokenLateLoop(10, later));
+  const std::vector<std::int64_t> gaps = RemeasureGaps(frames);
+  ASSERT_FALSE(gaps.empty());
+  EXPECT_NEAR(static_cast<double>(gaps[0]), static_cast<double>(PacingPolicy::RemeasureFirstNs),
+              static_cast<double>(Ms(40)));
 }
 
 TEST(PacingPolicy, AdaptiveVsyncReportedAsMinusOneStillWaitsForTheRetrace) {

@@ -662,6 +662,22 @@ TEST(PacingPolicy, AnotherClockStartsTheBackOffAgainFromItsFirst) {
               static_cast<double>(Ms(40)));
 }
 
+TEST(PacingPolicy, IntervalOneRefusedWhileMeasuringLeavesTheCapToPace) {
+  // The driver had interval 2 in force and refuses the 1 a measurement needs: the retrace
+  // cannot be measured, so the cap paces, over what the driver keeps, and 1 is not asked again.
+  PacingPolicy policy;
+  policy.SetReportedRefresh(60);
+  policy.SetCap(60);
+  policy.VsyncAsked(1, true, 2);
+  ASSERT_EQ(Name(policy.Mode()), std::string("Measuring"));
+  ASSERT_EQ(policy.SwapInterval(), 1);
+  policy.SwapIntervalSet(1, false, 2);
+  EXPECT_EQ(Name(policy.Mode()), std::string("CapSchedule"));
+  EXPECT_EQ(policy.SwapInterval(), 2);
+  EXPECT_EQ(policy.NextDeadline(Start, true), Start);  // anchors the cap's schedule
+  EXPECT_EQ(policy.NextDeadline(Start + Ms(1), true), Start + Ms(16));
+}
+
 TEST(PacingPolicy, AdaptiveVsyncReportedAsMinusOneStillWaitsForTheRetrace) {
   // A driver that keeps adaptive vsync in force reports interval -1: the swap still waits for
   // the retrace whenever the frame is on time, so it is measured like interval 1.

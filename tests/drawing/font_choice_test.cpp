@@ -5,7 +5,7 @@
 // configuration and font folder made here before the kit starts:
 //
 //   drawing_font_choice_test <case>    (none, proportional, monospaced, dual, missing-glyph,
-//                                       fixedsys, fixedsys-missing-glyph)
+//                                       missing-space, fixedsys, fixedsys-missing-glyph)
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -38,15 +38,17 @@ struct Case {
 // character set changed, so that one font file stands for faces no package ships.
 #define KIT_SCAN_RULE(family, edit) \
   "<match target=\"scan\"><test name=\"family\"><string>" family "</string></test>" edit "</match>"
-#define KIT_WITHOUT_TILDE                                                         \
+#define KIT_WITHOUT(code)                                                         \
   "<edit name=\"charset\" mode=\"assign\"><minus><name>charset</name><charset>" \
-  "<int>126</int></charset></minus></edit>"
+  "<int>" #code "</int></charset></minus></edit>"
+#define KIT_WITHOUT_TILDE KIT_WITHOUT(126)
 #define KIT_NAMED_FIXEDSYS \
   "<edit name=\"family\" mode=\"assign_replace\"><string>Fixedsys</string></edit>"
 const char* const SansIsFixedsys = KIT_SCAN_RULE("DejaVu Sans", KIT_NAMED_FIXEDSYS);
 const char* const MonoIsDualSpaced = KIT_SCAN_RULE(
     "DejaVu Sans Mono", "<edit name=\"spacing\" mode=\"assign\"><const>dual</const></edit>");
 const char* const MonoLacksTilde = KIT_SCAN_RULE("DejaVu Sans Mono", KIT_WITHOUT_TILDE);
+const char* const MonoLacksSpace = KIT_SCAN_RULE("DejaVu Sans Mono", KIT_WITHOUT(32));
 const char* const FixedsysLacksTilde =
     KIT_SCAN_RULE("DejaVu Sans", KIT_NAMED_FIXEDSYS) KIT_SCAN_RULE("Fixedsys", KIT_WITHOUT_TILDE);
 
@@ -61,8 +63,10 @@ const Case Cases[] = {
     // A dual-spaced face (wide glyphs twice the width of the rest) counts as monospaced.
     {"dual", {"DejaVuSans.ttf", "DejaVuSansMono-Bold.ttf"}, MonoIsDualSpaced,
      FontDir + "/DejaVuSansMono-Bold.ttf"},
-    // A monospaced face missing one printable character ('~') is passed over.
+    // A monospaced face missing one printable character, the last ('~') or the first (the
+    // space), is passed over.
     {"missing-glyph", {"DejaVuSans.ttf", "DejaVuSansMono-Bold.ttf"}, MonoLacksTilde, BuiltIn},
+    {"missing-space", {"DejaVuSans.ttf", "DejaVuSansMono-Bold.ttf"}, MonoLacksSpace, BuiltIn},
     // "Fixedsys" is taken over the monospaced face, as it is, cells of its digits' advance.
     {"fixedsys", {"DejaVuSans.ttf", "DejaVuSansMono-Bold.ttf"}, SansIsFixedsys,
      FontDir + "/DejaVuSans.ttf"},
@@ -145,7 +149,7 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::string_view(argv[1]) == c.name) chosen = &c;
   }
   if (chosen == nullptr) {
-    std::fprintf(stderr, "usage: %s none|proportional|monospaced|dual|missing-glyph|fixedsys|"
+    std::fprintf(stderr, "usage: %s none|proportional|monospaced|dual|missing-glyph|missing-space|fixedsys|"
                  "fixedsys-missing-glyph\n",
                  argv[0]);
     return 2;

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/core/errors.h"
+#include "platform/core/utf8.h"
 #include "platform/system/file_open.h"
 
 namespace kit {
@@ -20,19 +21,27 @@ namespace {
 
 constexpr std::size_t ReadChunk = 64 * 1024;
 
-// The path as it goes into the line: control bytes shown escaped (a newline would split the
-// line); everything else as it is, UTF-8 and Windows' backslashes included.
+// The path as it goes into the line: control bytes and bytes that are not UTF-8 shown escaped
+// (a newline would split the line, a stray byte garble a terminal); everything else as it is,
+// UTF-8 and Windows' backslashes included.
 std::string Printable(const char* path) {
   std::string out;
-  for (const char* p = path; *p != '\0'; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (c < 0x20 || c == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-      out += escaped;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(path);
+  const std::size_t length = std::strlen(path);
+  for (std::size_t at = 0; at < length;) {
+    std::size_t used = 1;
+    const char32_t c = DecodeUtf8(bytes + at, length - at, used);
+    const bool real = c != ReplacementCharacter || (used == 3 && bytes[at] == 0xEF);
+    if (!real || c < 0x20 || c == 0x7F) {
+      for (std::size_t i = 0; i < used; ++i) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", bytes[at + i]);
+        out += escaped;
+      }
     } else {
-      out += static_cast<char>(c);
+      out.append(path + at, used);
     }
+    at += used;
   }
   return out;
 }

@@ -93,6 +93,9 @@ bool LoadImage(int image, const char* path) {
   if (!kit::DecodePng(file.data(), file.size(), png, cause))
     return kit::FailFile(Operation, path, cause);
   file = {};
+  // The upload may copy the pixels once more (into GL's order on the web's WebGL).
+  if (!kit::system::HeapHasRoomFor(static_cast<std::size_t>(png.width) * png.height * 4))
+    return kit::FailFile(Operation, path, "not enough memory to make its texture");
   // Point-sampled as GrabImage's mode 1 is; the file's alpha stands, so no colour key.
   const int texture = kit::backend::CreateTexture(png.width, png.height, png.pixels.get(), true);
   if (texture == 0) return kit::FailFile(Operation, path, "the display cannot make a texture of it");

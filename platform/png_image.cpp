@@ -4,8 +4,8 @@
 // libspng is written for untrusted input (it is fuzzed in OSS-Fuzz, checks every chunk's CRC
 // and order, and takes limits on the image's size and on the chunks it keeps). Its limits are
 // set to the kit's, and the decoded size is checked from the header before the pixels are
-// allocated. The pixels come from malloc, not new: on the web, whose heap is fixed, a failed
-// allocation is then a refusal, not an abort.
+// allocated. The pixels come from malloc, not new, and only when the heap has room for them
+// (system/heap.h): a failed allocation is a refusal, not an abort, on the web's fixed heap too.
 #include "platform/png_image.h"
 
 #include <spng.h>
@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+
+#include "platform/system/heap.h"
 
 namespace kit {
 namespace {
@@ -109,7 +111,8 @@ bool DecodePng(const std::uint8_t* data, std::size_t size, DecodedPng& image, st
   }
   // rgbaBytes is width × height × 4, each side at most MaxImageSide.
   std::unique_ptr<std::uint32_t[], FreePixels> pixels(
-      static_cast<std::uint32_t*>(std::malloc(rgbaBytes)));
+      system::HeapHasRoomFor(rgbaBytes) ? static_cast<std::uint32_t*>(std::malloc(rgbaBytes))
+                                        : nullptr);
   if (!pixels) {
     cause = "not enough memory for its " + std::to_string(rgbaBytes >> 20) + " MB of pixels";
     return false;

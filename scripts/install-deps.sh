@@ -24,6 +24,7 @@ packages=(
   xvfb xauth xdotool x11-utils x11-xkb-utils imagemagick openbox wmctrl procps weston
   # the key-to-frame latency bench presses keys through XTest (bench/latency/)
   libxtst-dev
+  python3-pil  # the game's player (tests/game/) reads its pictures
   # the kit's reference (scripts/reference.sh)
   doxygen
   # the sound seeds and example: a short tone encoded as Ogg Vorbis (fuzz/make_sound_seeds.py)

@@ -15,12 +15,16 @@
 #   5. windows: the mingw-w64 cross build (scripts/build-windows.sh) and its tests under Wine on
 #              one Xvfb (tests/windows/run_under_wine.sh): the portable suites through CTest,
 #              then display-test.exe end to end (window, caption, scene, reading, four endings);
-#              then the kit from the ZIP: examples/ cross-built against it, run under Wine;
+#              then the kit from the ZIP: examples/ cross-built against it, run under Wine,
+#              the game played by a script (tests/game/player.py), its sound heard;
 #   6. install: the kit installed and unpacked from the .tar.gz, examples/ built against each
-#              as a project of its own and run under Xvfb (tests/install/install_test.sh);
+#              as a project of its own and run under Xvfb (tests/install/install_test.sh),
+#              the game played to its game over screen as under Wine;
 #   7. web:    the WebAssembly build (scripts/build-web.sh) in headless Chromium
 #              (tests/web/web_stage.sh): the browser checks proven on a stand-in page, then
-#              the bundle's title, canvas, scene, reading, Escape, console and failure lines.
+#              the bundle's title, canvas, scene, reading, Escape, console and failure lines;
+#              then examples/ built with emcmake against the kit's package from the web ZIP,
+#              each page run until it draws and Escape ends it, and the game played there.
 # Every stage runs even when an earlier one failed; the script exits 1 if any failed, after a
 # summary. A sanitizer report fails its stage (reports are fatal; see tests/sanitizers/ for
 # the few suppressed, all in Mesa, X11, fontconfig or SDL).

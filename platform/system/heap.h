@@ -1,6 +1,8 @@
 // The C heap's tuning for a renderer that allocates large blocks every frame, and its figures.
 #pragma once
 
+#include <cstddef>
+
 namespace kit::system {
 
 // llvmpipe (Mesa's CPU renderer) mallocs and frees blocks of megabytes every frame; where the
@@ -14,5 +16,10 @@ void ReturnFreeHeap();
 
 // Bytes the C heap has handed out and not had back; -1 where the system cannot tell.
 long long HeapBytesInUse();
+
+// Whether a block this large can be had without taking the process down: false only where
+// the heap is fixed and a failed allocation aborts (the web), and the heap has not that much
+// room left; elsewhere true (the allocation itself then says, as malloc's null or new's throw).
+bool HeapHasRoomFor(std::size_t bytes);
 
 }  // namespace kit::system

@@ -63,8 +63,9 @@ elseif(KIT_SYSTEM STREQUAL "web")
   # The web (Emscripten, cmake/emscripten-web.cmake): the page's canvas, WebGL2 context, keys
   # and clock through Emscripten's HTML5 API, the browser's Shift_JIS decoder, the built-in
   # face. The program links to display-test.js (+ .wasm, and a worker script for its
-  # threads); the page is platform/system/web/index.html, which scripts/build-web.sh puts
-  # beside them. ASYNCIFY lets the kit's waits hand the browser its main thread;
+  # threads); the page is made from platform/system/web/index.html by kit_add_web_page
+  # (cmake/kit_web_page.cmake), which the installed package carries too. ASYNCIFY lets the
+  # kit's waits hand the browser its main thread;
   # EXIT_RUNTIME lets the program's exit end it (its workers too) and tell the page.
   target_sources(kit PRIVATE
     system/web/window.cpp
@@ -79,12 +80,19 @@ elseif(KIT_SYSTEM STREQUAL "web")
     system/web/title_decoding.cpp
     system/web/audio.cpp
   )
-  target_link_options(kit INTERFACE -sASYNCIFY -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
+  # -pthread for a program's own objects too: memory shared with the kit's threads can only be
+  # linked from objects built for it (the kit's own build has it from its toolchain file).
+  target_compile_options(kit INTERFACE -pthread)
+  target_link_options(kit INTERFACE -pthread -sASYNCIFY -sMIN_WEBGL_VERSION=2
+    -sMAX_WEBGL_VERSION=2)
   # The program's page: two workers ready at start (the movers), a fixed heap (growing a
   # shared one slows every access from JavaScript).
   target_sources(kit_main PRIVATE system/web/page_entry.cpp)
   target_link_options(kit_main INTERFACE -sEXIT_RUNTIME=1 -sPTHREAD_POOL_SIZE=2
     -sINITIAL_MEMORY=134217728 -sENVIRONMENT=web,worker)
+  set(_kit_page_template ${CMAKE_CURRENT_SOURCE_DIR}/system/web/index.html CACHE INTERNAL
+      "The web page's template, for kit_add_web_page")
+  include(${PROJECT_SOURCE_DIR}/cmake/kit_web_page.cmake)
 else()
   message(FATAL_ERROR "KIT_SYSTEM: no system folder '${KIT_SYSTEM}' (posix, windows or web)")
 endif()

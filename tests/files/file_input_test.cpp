@@ -105,9 +105,12 @@ TEST(ReadProgramFile, NullPathIsRefusedWithoutALine) {
 TEST(FailFile, KeepsTheLineOneLineWhateverThePath) {
   kit::ClearError();
   const std::string line = StderrOf([] {
-    EXPECT_FALSE(kit::FailFile("LoadImage", "a\nb\"c\\d\x7F\xC3\xA9", "not a PNG file"));
+    // A newline, a quote, a backslash, DEL, é, a real U+FFFD, a lone byte, a cut-off é.
+    EXPECT_FALSE(kit::FailFile("LoadImage", "a\nb\"c\\d\x7F\xC3\xA9\xEF\xBF\xBD\xFF\xC3",
+                               "not a PNG file"));
   });
-  EXPECT_EQ(line, "kit: LoadImage \"a\\x0Ab\"c\\d\\x7F\xC3\xA9\": not a PNG file\n");
+  EXPECT_EQ(line, "kit: LoadImage \"a\\x0Ab\"c\\d\\x7F\xC3\xA9\xEF\xBF\xBD\\xFF\\xC3\": "
+                  "not a PNG file\n");
   EXPECT_EQ(kit::LastError(), kit::KitError::BadFile);
 }
 

@@ -48,6 +48,28 @@ TEST(PngBadFiles, EachIsRefusedWithItsCause) {
   }
 }
 
+// 774×7741 pixels (24 MB as the kit's RGBA) from a 38 KB file: decoded where the heap can
+// grow, refused with its cause where it cannot hold them (the web's fixed heap: the suites
+// there have 16 MB), never an abort.
+TEST(PngLargeImages, ComeOutWholeOrAreRefusedForWantOfMemory) {
+  constexpr std::uint32_t Width = 774, Height = 7741;
+  const png_test::Bytes file = png_test::BlackGrey8(Width, Height);
+  kit::DecodedPng image;
+  std::string cause;
+  const bool decoded = kit::DecodePng(file.data(), file.size(), image, cause);
+#if defined(__EMSCRIPTEN__)
+  EXPECT_FALSE(decoded);
+  EXPECT_TRUE(png_test::CauseMatches(cause, "not enough memory for its ...")) << cause;
+#else
+  ASSERT_TRUE(decoded) << cause;
+  ASSERT_EQ(image.width, static_cast<int>(Width));
+  ASSERT_EQ(image.height, static_cast<int>(Height));
+  const std::size_t count = std::size_t{Width} * Height;
+  EXPECT_EQ(image.pixels[0], 0xFF000000u);
+  EXPECT_EQ(image.pixels[count - 1], 0xFF000000u);
+#endif
+}
+
 // Every prefix of a valid file cut before its end chunk is refused; every single-bit change in
 // its first chunks is refused or decoded, never read past the end (the sanitizer builds run
 // this too). (IEND's own CRC is not read: an image whose IEND is there but for its CRC is

@@ -147,6 +147,48 @@ inline Bytes Stored(const Bytes& raw) {
   return z;
 }
 
+// The zlib stream of n zero bytes in one fixed-Huffman block: a literal 0, then matches of 258
+// bytes at distance 1 (13 bits each), so a large image fits a small file. n − 1 must be a
+// multiple of 258.
+inline Bytes DeflatedZeros(std::size_t n) {
+  Bytes z = {0x78, 0x01};
+  std::uint32_t acc = 0;
+  int bits = 0;
+  auto put = [&](std::uint32_t value, int count) {  // LSB first, as deflate packs its bits
+    acc |= value << bits;
+    bits += count;
+    while (bits >= 8) {
+      z.push_back(static_cast<std::uint8_t>(acc));
+      acc >>= 8;
+      bits -= 8;
+    }
+  };
+  auto code = [&](std::uint32_t value, int count) {  // Huffman codes go most significant first
+    for (int i = count - 1; i >= 0; --i) put((value >> i) & 1, 1);
+  };
+  put(1, 1);               // the final block
+  put(1, 2);               // fixed Huffman codes
+  code(0x30, 8);           // literal 0
+  for (std::size_t i = 0; i < (n - 1) / 258; ++i) {
+    code(0xC5, 8);         // length 258 (code 285)
+    code(0, 5);            // distance 1
+  }
+  code(0, 7);              // end of block
+  if (bits > 0) put(0, 8 - bits);
+  Put32(z, static_cast<std::uint32_t>(n % 65521) << 16 | 1);  // Adler-32 of zeros
+  return z;
+}
+
+// A valid grey image of this size, all black, in a file of some tens of kilobytes. Each row's
+// filter byte is a zero too, so (width + 1) × height − 1 must be a multiple of 258.
+inline Bytes BlackGrey8(std::uint32_t width, std::uint32_t height) {
+  Bytes out = Signature();
+  Chunk(out, "IHDR", Ihdr(width, height, 8, Grey, false));
+  Chunk(out, "IDAT", DeflatedZeros(static_cast<std::size_t>(width + 1) * height));
+  Chunk(out, "IEND", {});
+  return out;
+}
+
 // The scanlines (filter 0) of the pixels in columns x0, x0+dx, … and rows y0, y0+dy, …
 inline void Scanlines(const Variant& v, int x0, int dx, int y0, int dy, Bytes& raw) {
   const int channels = Channels(v.colourType);

@@ -4,8 +4,9 @@
 # that finds the kit through the prefix alone, and each example run for a second on the X
 # server it is given: its 640×480 window must show more than the backdrop, and Escape must end
 # it with status 0. So must the README's first program, built from its code blocks. A program
-# whose DemoMain is empty must link both ways and end with status 0 on its own. Every failure
-# says what is missing.
+# whose DemoMain is empty must link both ways and end with status 0 on its own. The game
+# (examples/game/) is played to its game over screen by tests/game/player.py, with its sound
+# going to a file through SDL's disk driver. Every failure says what is missing.
 #
 # Usage (on with-xvfb.sh's Xvfb):
 #   install_test.sh linux BUILD_DIR      the native build: cmake --install and the .tar.gz,
@@ -161,6 +162,32 @@ run_example() {
   echo "$label: drew, ended by Escape with status 0"
 }
 
+# play_game LABEL FOLDER AUDIO_FILE_FOR_THE_PROGRAM COMMAND...: the game (examples/game/),
+# started from its folder (it opens assets/ there), played by tests/game/player.py to its game
+# over screen, then ended by Escape with status 0. SDL's disk audio driver writes what the game
+# plays to $work/game-audio.raw (AUDIO_FILE_FOR_THE_PROGRAM is that path as the program names
+# it): it must not be silence, which is all zero bytes in the kit's sample formats.
+play_game() {
+  local label=$1 folder=$2 audio=$3 sound
+  shift 3
+  rm -f "$work/game-audio.raw"
+  pushd "$folder" >/dev/null || e2e_fail "no folder $folder"
+  e2e_start env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio" "$@"
+  popd >/dev/null
+  e2e_wait_until "$label: a visible window" e2e_find_program_window
+  local keep=()
+  [ -n "${KIT_EXAMPLE_SHOTS:-}" ] && [ -n "${shot_name:-}" ] &&
+    keep=(--shot "$KIT_EXAMPLE_SHOTS/$shot_name.png")
+  /usr/bin/python3 "$root/tests/game/player.py" x11 "$E2E_WID" "$E2E_TMP/stdout" "${keep[@]}" ||
+    e2e_fail "$label: the player's checks failed (above)"
+  e2e_wait_exit
+  [ "$E2E_STATUS" = 0 ] || e2e_fail "$label: exit status $E2E_STATUS after Escape, want 0"
+  sound=$(tr -d '\0' <"$work/game-audio.raw" 2>/dev/null | wc -c)
+  [ "$sound" -gt 1000 ] ||
+    e2e_fail "$label: the disk audio file holds silence ($sound bytes not zero): no sound played"
+  echo "$label: played to the game over screen, $sound bytes of sound, Escape gave status 0"
+}
+
 # box COLOUR: the bounding box "W H X Y" of the window's pixels of exactly that colour in a new
 # screenshot; "0 0 0 0" when there are none.
 box() {
@@ -258,6 +285,8 @@ linux() {
     shot_name=$example run_example "$example (installed)" "$work/examples/build/$example"
   done
   run_move_sprite "$interactive (installed)" "$work/examples/build/$interactive"
+  shot_name=game play_game "game (installed)" "$work/examples/build/game" "$work/game-audio.raw" \
+    ./game
   cd "$root" || exit 1
 
   # pkg-config's way: one compiler line.
@@ -332,6 +361,8 @@ windows() {
     run_example "$example.exe (ZIP, Wine)" "$KIT_WINE" "$work/examples-zip/build/$example.exe"
   done
   run_move_sprite "$interactive.exe (ZIP, Wine)" "$KIT_WINE" "$work/examples-zip/build/$interactive.exe"
+  play_game "game.exe (ZIP, Wine)" "$work/examples-zip/build/game" \
+    "Z:${work//\//\\}\\game-audio.raw" "$KIT_WINE" game.exe
   cd "$root" || exit 1
 }
 

@@ -39,7 +39,11 @@ EM_JS(int, OpenContext, (), {
   } catch (e) {
     return 0;
   }
-  const resume = () => { if (context.state === 'suspended') context.resume(); };
+  // A resume still pending when the program ends (Escape as the page's first key) is
+  // rejected by the close; that is no error of the page's.
+  const resume = () => {
+    if (context.state === 'suspended') context.resume().catch(() => {});
+  };
   const gestures = ['keydown', 'mousedown', 'pointerdown', 'touchend'];
   for (const name of gestures) document.addEventListener(name, resume, true);
   Module['kitAudio'] = {context: context, resume: resume, gestures: gestures, nodes: null,

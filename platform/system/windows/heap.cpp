@@ -20,4 +20,6 @@ long long HeapBytesInUse() {
   return status == _HEAPEND || status == _HEAPEMPTY ? used : -1;
 }
 
+bool HeapHasRoomFor(std::size_t) { return true; }
+
 }  // namespace kit::system

@@ -250,6 +250,9 @@ bool OpenWindow(const WindowOptions& options) {
   StartCountingGlErrors(options.glDebug);
   system::InstallEndSignals();
   state.openedHidden = options.hidden;
+  // Nothing asked of this window's driver yet (a window opened before may have asked).
+  state.swapIntervalAsked = 0;
+  state.swapIntervalGranted = false;
   state.endRequested = false;
   state.awaitingFrame = false;
   state.input = {};
@@ -343,6 +346,7 @@ bool PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
     if (system::WindowDestroyedFromOutside()) state.endRequested = true;
+    SettleGlErrors();  // the frame's GL errors, now that the window's fate is known
     // The manager tells the frame's size only once it has framed the window.
     if (state.awaitingFrame && !(FrameBorders() == Borders{})) ApplyPlacement();
     if (state.keepingCorner && SDL_GetTicks64() > state.keepUntilMs) state.keepingCorner = false;
@@ -375,6 +379,11 @@ void DrawableSize(int& width, int& height) {
 
 void SwapWindow() {
   if (state.window != nullptr) SDL_GL_SwapWindow(state.window);
+}
+
+bool WindowGoneFromOutside() {
+  if (state.window != nullptr) SDL_PumpEvents();  // the guard watches them go by
+  return system::WindowDestroyedFromOutside();
 }
 
 // ---- Test seam: what a user would do, as SDL would report it ----

@@ -54,6 +54,16 @@ TEST(KitWindowUnderAWindowManager, MinimisedFramesAreNotShownButStillPaced) {
   for (int i = 0; i < 60; ++i) PresentFrame();
   EXPECT_NEAR(static_cast<double>(now - start), 1e9, 1e6) << "60 minimised frames, paced";
   EXPECT_EQ(kit::FramesShown(), shown);
+  // Without a cap an unseen frame still waits, 16 ms from its own start and no more, so a
+  // minimised program does not spin.
+  SetFrameRateCap(0);
+  for (int i = 0; i < 10; ++i) {
+    const std::int64_t before = now;
+    PresentFrame();
+    EXPECT_NEAR(static_cast<double>(now - before), 16e6, 0.1e6) << "unseen frame " << i;
+  }
+  EXPECT_EQ(kit::FramesShown(), shown);
+  SetFrameRateCap(60);
   kit::UseFrameClock({});
 
   kit::MinimiseWindow(false);

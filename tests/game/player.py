@@ -14,7 +14,7 @@ every system, and checks what the player sees:
 The game tells its state changes on standard output (the console on the web), which is
 where the script learns what happened; the checks are on the pictures. The frame rate the
 game last said is reported, and fails the run only when it is below 59 on a machine with
-time to spare (or above 60).
+time to spare (or above 60); it is read after play, over a stretch with no picture taken.
 
   player.py x11 WINDOW_ID STDOUT_FILE   a desktop window (Linux, or Wine's) on $DISPLAY, with
                                         xdotool and ImageMagick; the game's stdout goes to
@@ -298,12 +298,17 @@ def Play(game, guard, shot=None):
     print("three red cubes: %r, and the game over screen" % over[-1])
 
 
-def FrameRate(game):
-    """The last frame rate the game said; fails when it is above 60, or below 59 with the
-    machine not busy (a busy machine excuses a slow reading, as the other checks do)."""
-    said = [int(line.split()[1]) for line in game.Lines() if line.startswith("fps ")]
-    if not said:
-        raise Failure("the game never said its frame rate")
+def FrameRate(game, guard):
+    """The frame rate the game says once nothing else is asked of the display: the pictures
+    taken while playing hold the X server (and the page) up, so the reading waits for two
+    more of the game's reports with no picture taken, the second's period wholly inside that
+    quiet time. Fails when it is above 60, or below 59 with the machine not busy (a busy
+    machine excuses a slow reading, as the other checks do)."""
+    def Said():
+        return [int(line.split()[1]) for line in game.Lines() if line.startswith("fps ")]
+    before = len(Said())
+    said = Guarded("two more of the game's frame-rate reports",
+                   lambda: Said() if len(Said()) >= before + 2 else None, guard, interval=0.5)
     last = said[-1]
     with open("/proc/loadavg") as f:
         load = float(f.read().split()[0])
@@ -323,7 +328,7 @@ def PlayWeb(page, guard, audio_tap):
         session.WaitForState("running")
         game = WebGame(session)
         Play(game, guard)
-        FrameRate(game)
+        FrameRate(game, guard)
         if audio_tap:
             # Sampled at every look from the title on: the catch's and the losses' sounds.
             if game.loudest < 0.01:
@@ -354,7 +359,7 @@ def main():
             window, stdout = args.where
             game = X11Game(window, stdout)
             Play(game, args.guard, args.shot)
-            FrameRate(game)
+            FrameRate(game, args.guard)
             game.Key("escape")
         else:
             PlayWeb(args.where[0], args.guard, args.audio_tap)

@@ -4,8 +4,16 @@
 #   include/kit/kit.h, include/kit/version.h     the contract and the version macros
 #   lib/libkit.a, lib/libkit_core.a              the kit (kit::library, kit::core)
 #   lib/kit/                                     the kit's process entry, as object files
-#   lib/cmake/Kit/                               find_package(Kit): kit::kit
+#   lib/cmake/Kit/                               find_package(Kit): kit::kit, and
+#                                                kit_package_files (cmake/kit_files.cmake)
 #   lib/pkgconfig/kit.pc                         pkg-config --static kit
+#
+# and, built for the web, what a program's page needs (an Emscripten build has no system to
+# find its dependencies in, so their archives come along):
+#
+#   lib/kit/lib*.a                               the kit's dependencies, built for the web
+#   lib/cmake/Kit/kit_web_page.cmake             kit_add_web_page(target): the page bundle
+#   share/kit/web/index.html                     the page's template
 #
 # A program links kit::kit and defines `void DemoMain()`, as display-test does. kit::kit
 # carries the entry because the installed kit has no other way to start: its life cycle
@@ -55,6 +63,7 @@ endif()
 
 # ---- The dependencies, from what kit and kit_core link
 set(kit_modules "")        # PREFIX=module for the config file
+set(kit_bundled "")        # PREFIX=archive|archive... installed beside the kit (web)
 set(kit_pc_requires "")    # modules for kit.pc
 set(kit_pc_libs "")        # plain libraries for kit.pc
 foreach(target kit kit_core)
@@ -65,14 +74,51 @@ foreach(target kit kit_core)
       if(NOT ${prefix}_MODULE_NAME)
         message(FATAL_ERROR "kit package: no pkg-config module name for ${item}")
       endif()
-      list(APPEND kit_modules "${prefix}=${${prefix}_MODULE_NAME}")
-      list(APPEND kit_pc_requires ${${prefix}_MODULE_NAME})
+      if(EMSCRIPTEN)
+        # The web sysroot is the build machine's: its archives go into the package. The
+        # module is asked again here, where its first answer is out of scope.
+        pkg_check_modules(kit_web_${prefix} REQUIRED QUIET ${${prefix}_MODULE_NAME})
+        set(archives "")
+        foreach(archive IN LISTS kit_web_${prefix}_LINK_LIBRARIES)
+          if(IS_ABSOLUTE "${archive}")
+            get_filename_component(name "${archive}" NAME)
+            install(FILES "${archive}" DESTINATION ${kit_entry_dir})
+            list(APPEND archives ${name})
+            list(APPEND kit_pc_libs "\${libdir}/kit/${name}")
+          else()
+            # A library pkg-config names but no file stands for (-lm): Emscripten's own.
+            list(APPEND archives -l${archive})
+            list(APPEND kit_pc_libs -l${archive})
+          endif()
+        endforeach()
+        list(JOIN archives "|" archives)
+        list(APPEND kit_bundled "${prefix}=${archives}")
+      else()
+        list(APPEND kit_modules "${prefix}=${${prefix}_MODULE_NAME}")
+        list(APPEND kit_pc_requires ${${prefix}_MODULE_NAME})
+      endif()
     elseif(item MATCHES "^[A-Za-z0-9_]+$" AND NOT TARGET ${item})
       list(APPEND kit_pc_libs -l${item})
     endif()
   endforeach()
 endforeach()
 list(REMOVE_DUPLICATES kit_modules)
+list(REMOVE_DUPLICATES kit_bundled)
+list(REMOVE_DUPLICATES kit_pc_libs)
+
+# ---- The web page: its template and the function that makes a program's bundle
+if(EMSCRIPTEN)
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/kit_web_page.cmake DESTINATION ${kit_package_dir})
+  install(FILES ${_kit_page_template} DESTINATION ${CMAKE_INSTALL_DATADIR}/kit/web)
+  set(kit_page_template ${CMAKE_INSTALL_DATADIR}/kit/web/index.html)
+  # kit::library carries the web's compile and link options; kit.pc says them itself.
+  get_target_property(kit_pc_cflags kit INTERFACE_COMPILE_OPTIONS)
+  get_target_property(kit_pc_web_options kit INTERFACE_LINK_OPTIONS)
+else()
+  set(kit_page_template "")
+  set(kit_pc_cflags "")
+  set(kit_pc_web_options "")
+endif()
 
 # ---- find_package(Kit): config, version (a 1.x program builds on any later 1.y)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/KitConfig.cmake.in
@@ -81,12 +127,15 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/package/KitConfigVersion.
                                  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/package/KitConfig.cmake
               ${PROJECT_BINARY_DIR}/package/KitConfigVersion.cmake
+              ${CMAKE_CURRENT_LIST_DIR}/kit_files.cmake
         DESTINATION ${kit_package_dir})
 
 # ---- kit.pc: the archives are static, so the modules and libraries are private ones
 list(TRANSFORM kit_entry_objects PREPEND "\${libdir}/kit/" OUTPUT_VARIABLE kit_pc_entry)
 list(JOIN kit_pc_entry " " KIT_PC_ENTRY)
 list(JOIN kit_entry_options " " KIT_PC_ENTRY_OPTIONS)
+list(JOIN kit_pc_web_options " " KIT_PC_WEB_OPTIONS)
+list(JOIN kit_pc_cflags " " KIT_PC_CFLAGS)
 list(JOIN kit_pc_requires " " KIT_PC_REQUIRES)
 list(JOIN kit_pc_libs " " KIT_PC_LIBS)
 # The prefix from the file's own place, so an unpacked archive works wherever it lies.

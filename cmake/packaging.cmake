@@ -20,6 +20,8 @@ if(WIN32)
     libsdl2-dev       # the sysroot's SDL2 is built from Debian's source of this package
     libepoxy-dev
     libfreetype-dev
+    libvorbis-dev     # the sysroot's libvorbis and libogg, from Debian's sources of these
+    libogg-dev
     mingw-w64-common  # the C runtime's static parts and winpthreads
     gcc-mingw-w64-base)  # libgcc and libstdc++, under the GCC runtime library exception
   set(kit_bin_dir .)

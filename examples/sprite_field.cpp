@@ -1,5 +1,7 @@
 // A field of tinted, translucent sprites drifting over the backdrop, every one from a single
-// image drawn dot by dot and grabbed from the back buffer. Runs until Escape or the close box.
+// image loaded from a PNG file with its own soft-edged alpha (assets/spot.png, brought beside
+// the program, or into its bundle on the web, by kit_package_files in CMakeLists.txt). Runs
+// until Escape or the close box.
 #include <kit/kit.h>
 
 namespace {
@@ -11,7 +13,9 @@ constexpr int Count = 48;  // sprites 1…48
 float x[Count], y[Count], speedX[Count], speedY[Count];
 int size[Count];
 
-// A round spot, bright in the middle. Mode 1 keys out opaque black, so the corners vanish.
+// Without the file (the program started from another folder), the kit has said why in one
+// line; the spot is then drawn dot by dot and grabbed instead. Mode 1 keys out opaque black,
+// so the corners vanish, though the edge stays hard.
 void MakeSpot() {
   for (int py = 0; py < Side; ++py) {
     for (int px = 0; px < Side; ++px) {
@@ -31,7 +35,7 @@ void DemoMain() {
   SetCaption("kit example: sprite field");
   SetFrameRateCap(60);
   SetBackdropColour(PackColour(24, 32, 48));
-  MakeSpot();
+  if (!LoadImage(1, "assets/spot.png")) MakeSpot();
 
   for (int i = 0; i < Count; ++i) {
     size[i] = Side + RandomInt(48);

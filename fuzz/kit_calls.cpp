@@ -49,9 +49,15 @@ constexpr int DepthTable[] = {32, 24, 16, 0, 8, -1, 64, INT_MAX};
 constexpr int VsyncTable[] = {0, 1, -1, 2, INT_MAX};
 constexpr int ModeTable[] = {1, 0, 2, -1, INT_MAX, INT_MIN};
 constexpr int LightTable[] = {0, 1, -1, 7, 8, INT_MIN, INT_MAX};
+// Key codes and buttons: the ends of the valid ranges and just past them; small values name
+// every key.
+constexpr int KeyTable[] = {0, -1, KeyArrowLeft, KeyCount - 1, KeyCount, 64, 255, INT_MIN, INT_MAX};
+constexpr int ButtonTable[] = {0, -1, MouseLeft, MouseRight, MouseMiddle, 4, INT_MIN, INT_MAX};
 constexpr int MaxDisplaySide = 1536;
 
 bool ValidNumber(int n) { return n >= 1 && n <= 22'000'000; }
+bool ValidKey(int key) { return key >= 1 && key < KeyCount; }
+bool ValidButton(int b) { return b >= MouseLeft && b <= MouseMiddle; }
 bool Component(int v) { return v >= 0 && v <= 255; }
 bool Finite(float a, float b = 0, float c = 0) {
   return std::isfinite(a) && std::isfinite(b) && std::isfinite(c);
@@ -165,6 +171,7 @@ class Call {
 
 struct Run {
   int presents = 0;
+  double elapsed = 0;  // the last ElapsedSeconds: it never goes back
 };
 
 // PlaceObject and SetObjectAngles: a number and three reals, all of them checked.
@@ -174,6 +181,34 @@ void ObjectVector(Call& c, Run&) {
   const float x = c.Real(), y = c.Real(), z = c.Real();
   c.Expect(!ValidNumber(object) || !Finite(x, y, z));
   Set(object, x, y, z);
+  c.CheckRefusal();
+}
+
+// The deletions and PlaySound, LoopSound, StopSound: a number alone, refused when out of
+// range (a valid number with nothing behind it is refused too, but the decoder does not track
+// what exists).
+template <void (*Act)(int)>
+void NumberOnly(Call& c, Run&) {
+  const int number = c.Number();
+  c.Expect(!ValidNumber(number));
+  Act(number);
+  c.CheckRefusal();
+}
+
+// KeyHeld, MouseHeld and their kin: a key code or button, refused (and false) when it names
+// none.
+template <bool (*Read)(int)>
+void KeyQuery(Call& c, Run&) {
+  const int key = c.Choice(KeyTable);
+  c.Expect(!ValidKey(key));
+  if (Read(key) && !ValidKey(key)) c.Broken("true for a code that names no key");
+  c.CheckRefusal();
+}
+template <bool (*Read)(int)>
+void ButtonQuery(Call& c, Run&) {
+  const int button = c.Choice(ButtonTable);
+  c.Expect(!ValidButton(button));
+  if (Read(button) && !ValidButton(button)) c.Broken("true for a button that does not exist");
   c.CheckRefusal();
 }
 
@@ -350,6 +385,108 @@ constexpr Operation Operations_[] = {
        const float r = WrapDegrees(v);
        if (std::isfinite(v) ? !(r >= 0 && r <= 360) : !std::isnan(r))
          c.Broken("WrapDegrees out of 0…360 (or not NaN for a non-finite angle)");
+     }},
+    {"PrintText",
+     [](Call& c, Run&) {
+       const char* text = c.Text();
+       c.Expect(text == nullptr);
+       PrintText(text);
+       c.CheckRefusal();
+     }},
+    {"DeleteSprite", NumberOnly<DeleteSprite>},
+    {"DeleteImage", NumberOnly<DeleteImage>},
+    {"DeleteObject", NumberOnly<DeleteObject>},
+    {"ElapsedSeconds",
+     [](Call& c, Run& run) {
+       const double t = ElapsedSeconds();
+       if (!(t >= run.elapsed) || !std::isfinite(t)) c.Broken("ElapsedSeconds went back");
+       run.elapsed = t;
+     }},
+    {"FrameSeconds",
+     [](Call& c, Run&) {
+       const double t = FrameSeconds();
+       if (!(t >= 0) || !std::isfinite(t)) c.Broken("FrameSeconds negative or not finite");
+     }},
+    {"KeyHeld", KeyQuery<KeyHeld>},
+    {"KeyPressed", KeyQuery<KeyPressed>},
+    {"KeyReleased", KeyQuery<KeyReleased>},
+    {"TypedCharacter",
+     [](Call& c, Run&) {
+       const int ch = TypedCharacter();
+       if (ch < 0 || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF))
+         c.Broken("TypedCharacter is not a code point");
+     }},
+    {"MouseX",
+     [](Call& c, Run&) {
+       if (MouseX() < 0) c.Broken("MouseX left of the picture");
+     }},
+    {"MouseY",
+     [](Call& c, Run&) {
+       if (MouseY() < 0) c.Broken("MouseY above the picture");
+     }},
+    {"MouseHeld", ButtonQuery<MouseHeld>},
+    {"MousePressed", ButtonQuery<MousePressed>},
+    {"MouseReleased", ButtonQuery<MouseReleased>},
+    {"MouseWheel", [](Call&, Run&) { MouseWheel(); }},
+    // The test seam's input, so that the queries above meet held keys, text and a pointer.
+    // Escape is left out: it ends the program, which KeepRunning's promise forbids.
+    {"InjectKey",
+     [](Call& c, Run&) {
+       const int key = c.Choice(KeyTable);
+       const bool down = c.Choice(ModeTable) == 1;
+       if (key == KeyEscape) return;
+       if (down) {
+         kit::InjectKeyDown(key);
+       } else {
+         kit::InjectKeyUp(key);
+       }
+     }},
+    {"InjectText", [](Call& c, Run&) { kit::InjectText(c.Text()); }},
+    {"InjectMouseMotion",
+     [](Call& c, Run&) {
+       const int x = c.Int(), y = c.Int();
+       kit::InjectMouseMotion(x, y);
+     }},
+    {"InjectMouseButton",
+     [](Call& c, Run&) {
+       const int button = c.Choice(ButtonTable);
+       kit::InjectMouseButton(button, c.Choice(ModeTable) == 1);
+     }},
+    {"InjectWheel", [](Call& c, Run&) { kit::InjectWheel(c.Int()); }},
+    {"InjectFocusLoss", [](Call&, Run&) { kit::InjectFocusLoss(); }},
+    // Any path the input names: missing, a folder, a device, a file of any kind.
+    {"LoadImage",
+     [](Call& c, Run&) {
+       const int image = c.Number();
+       const char* path = c.Text();
+       c.Expect(!ValidNumber(image) || path == nullptr);
+       const bool loaded = LoadImage(image, path);
+       c.CheckRefusal();
+       if (!loaded && kit::LastError() == kit::KitError::None)
+         c.Broken("LoadImage failed without an error code");
+       int width = 0, height = 0;
+       if (loaded && (kit::ReadImage(image, width, height).empty() || width > 8192 || height > 8192))
+         c.Broken("LoadImage made no image, or one over 8192 a side");
+     }},
+    {"LoadSound",
+     [](Call& c, Run&) {
+       const int sound = c.Number();
+       const char* path = c.Text();
+       c.Expect(!ValidNumber(sound) || path == nullptr);
+       const bool loaded = LoadSound(sound, path);
+       c.CheckRefusal();
+       if (loaded && kit::LastError() != kit::KitError::None) c.Broken("loaded with an error code");
+       if (!loaded && kit::LastError() == kit::KitError::None) c.Broken("refused without an error code");
+     }},
+    {"PlaySound", NumberOnly<PlaySound>},
+    {"LoopSound", NumberOnly<LoopSound>},
+    {"StopSound", NumberOnly<StopSound>},
+    {"SetSoundVolume",
+     [](Call& c, Run&) {
+       const int sound = c.Number(), volume = c.Int();
+       c.Expect(!ValidNumber(sound) || volume < 0 || volume > 100);
+       SetSoundVolume(sound, volume);
+       c.CheckRefusal();
      }},
 };
 

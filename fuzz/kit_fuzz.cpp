@@ -27,6 +27,12 @@ void ResetKit() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   trace = std::getenv("KIT_FUZZ_TRACE") != nullptr;
+  // Sounds play on SDL's dummy driver: the real mixer on an audio thread, and nothing to hear.
+#ifdef _WIN32
+  if (std::getenv("SDL_AUDIODRIVER") == nullptr) _putenv_s("SDL_AUDIODRIVER", "dummy");
+#else
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+#endif
   if (!kit::StartUp({.hiddenWindow = true, .glDebug = true})) std::abort();
   return 0;
 }

@@ -209,6 +209,92 @@ def lights_and_random():
     return s + call("CreateCube", i(1), f(10)) + call("PresentFrame")
 
 
+def removal():
+    s = setup(6, 6)
+    s += call("GrabImage", i(2), i(0), i(0), i(8), i(8), i(0))
+    for n in range(7, 12):
+        s += call("ShowSprite", i(n), i(n * 10), i(n * 10), i(2))
+    s += frame(6, 6)
+    for n in BAD_NUMBERS:
+        s += call("DeleteSprite", i(n)) + call("DeleteImage", i(n)) + call("DeleteObject", i(n))
+    # A sprite from the middle of its image's list, then the image with the rest of them,
+    # then every object, each twice; the numbers made again afterwards.
+    s += call("DeleteSprite", i(9)) + call("DeleteSprite", i(9)) + call("DeleteImage", i(2))
+    s += call("DeleteImage", i(2)) + call("ShowSprite", i(8), i(0), i(0), i(2))
+    for n in range(1, 7):
+        s += call("DeleteObject", i(n)) + call("DeleteObject", i(n))
+    s += call("PresentFrame") + call("CreateCube", i(3), f(10))
+    s += call("GrabImage", i(2), i(0), i(0), i(4), i(4), i(1))
+    s += call("ShowSprite", i(9), i(5), i(5), i(2)) + call("DeleteImage", i(1))
+    return s + call("PresentFrame")
+
+
+def texts_and_time():
+    s = setup(1, 1) + call("ElapsedSeconds") + call("FrameSeconds")
+    for t in [None, b"", b"60", b"a\nb\n\nc\n", "é€Ω\U0010fffd".encode(), b"\xc0\xaf\xed\xa0\x80",
+              b"\xf4\x90\x80\x80\xe2\x82", b"\xff" * 200, "ĀāĂă".encode() * 100, b"\t\x01\x7f"]:
+        s += call("SetPrintPosition", i(-8), i(100)) + call("PrintText", text(t))
+    for h in [100, 1, 0, 17]:
+        s += call("SetFontHeight", i(h)) + call("PrintText", text("Ж→✓".encode()))
+    s += call("PresentFrame") + call("FrameSeconds") + call("PresentFrame")
+    return s + call("FrameSeconds") + call("ElapsedSeconds")
+
+
+def keys_and_mouse():
+    # Key codes kit.h names run 1 to 62 (KeyCount 63); Escape (7) would end the run.
+    s = setup(1, 1)
+    for key in [10, 1, 58, 62, 0, 63, -1, INT_MIN, 7]:
+        s += call("InjectKey", i(key), i(1))
+    s += call("InjectText", text("aé€😀".encode() + b"\xff")) + call("InjectText", text(None))
+    for x, y in [(100, 50), (-5, 99999), (INT_MIN, INT_MAX)]:
+        s += call("InjectMouseMotion", i(x), i(y))
+    for button in [1, 2, 3, 0, 4, INT_MAX]:
+        s += call("InjectMouseButton", i(button), i(1))
+    for n in [1, -3, INT_MAX, INT_MIN]:
+        s += call("InjectWheel", i(n))
+    s += call("KeepRunning") + call("PresentFrame")
+    for key in [10, 1, 62, 0, 63, INT_MAX]:
+        s += call("KeyHeld", i(key)) + call("KeyPressed", i(key)) + call("KeyReleased", i(key))
+    for button in [1, 2, 3, 0, 4]:
+        s += call("MouseHeld", i(button)) + call("MousePressed", i(button))
+        s += call("MouseReleased", i(button))
+    for _ in range(7):
+        s += call("TypedCharacter")
+    s += call("MouseX") + call("MouseY") + call("MouseWheel")
+    s += call("InjectKey", i(10), i(0)) + call("InjectFocusLoss") + call("PresentFrame")
+    return s + call("KeyReleased", i(1)) + call("MouseReleased", i(1)) + call("TypedCharacter")
+
+
+def load_image():
+    """LoadImage refusing numbers and paths, then the example's sprite (found from the clone's
+    top, where the fuzz stage runs) shown and replaced by a failed load that must leave it."""
+    s = setup(1, 0)
+    for n in [0, -1, TOP + 1]:
+        s += call("LoadImage", i(n), text(b"examples/assets/spot.png"))
+    for path in [None, b"", b"missing.png", b"fuzz", b"/dev/zero", b"fuzz/corpus/captions",
+                 b"examples/assets/spot.png"]:
+        s += call("LoadImage", i(2), text(path))
+    s += call("ShowSprite", i(2), i(10), i(10), i(2)) + call("PresentFrame")
+    return s + call("LoadImage", i(2), text(b"fuzz/corpus")) + call("PresentFrame")
+
+
+def sounds():
+    # Paths from the repository's top, where the fuzz stage runs.
+    wav = b"fuzz/sound_corpus/pcm16_stereo_44100.wav"
+    ogg = b"fuzz/sound_corpus/tone_mono_44100.ogg"
+    s = setup(1, 0)
+    s += call("LoadSound", i(1), text(wav)) + call("LoadSound", i(TOP), text(ogg))
+    s += call("LoadSound", i(2), text(b"fuzz/sound_corpus/cut_tone_mono_44100"))
+    s += call("LoadSound", i(3), text(None)) + call("LoadSound", i(0), text(wav))
+    s += call("LoadSound", i(4), text(b"fuzz/sound_corpus"))
+    for n in [1, TOP, 2, 0, -1, TOP + 1, INT_MIN]:
+        s += call("PlaySound", i(n)) + call("LoopSound", i(n))
+        for v in [50, 0, 100, 101, -1, INT_MAX]:
+            s += call("SetSoundVolume", i(n), i(v))
+    s += call("LoadSound", i(1), text(ogg)) + call("PresentFrame")  # again, while it plays
+    return s + call("StopSound", i(1)) + call("StopSound", i(TOP)) + call("StopSound", i(5))
+
+
 SEEDS = {
     "setup_and_frames": setup(6, 8) + frame(6, 8) + frame(6, 8) + frame(6, 8),
     "bad_numbers": bad_numbers(),
@@ -218,6 +304,11 @@ SEEDS = {
     "display_modes": display_modes(),
     "sprite_and_text_edges": sprite_and_text_edges(),
     "lights_and_random": lights_and_random(),
+    "removal": removal(),
+    "texts_and_time": texts_and_time(),
+    "keys_and_mouse": keys_and_mouse(),
+    "load_image": load_image(),
+    "sounds": sounds(),
 }
 
 os.makedirs(out, exist_ok=True)

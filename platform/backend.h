@@ -7,8 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-#include "platform/kit_diagnostics.h"  // WindowGeometry, TestKey
+#include "platform/core/input_state.h"
+#include "platform/kit_diagnostics.h"  // WindowGeometry
 
 namespace kit::backend {
 
@@ -53,13 +55,23 @@ bool EndRequested();
 
 kit::WindowGeometry ReadWindowGeometry();
 
+// The keys (as the kit's codes), buttons, typed text, wheel and pointer that the event pump
+// has gathered, with the pointer in window pixels of the client area; emptied when the
+// window opens. The kit's input module takes its snapshots from it.
+kit::InputState& Input();
+
 // Test seam: what a user would do, delivered as the window layer would deliver it.
-void InjectKey(kit::TestKey key);
 // The window's close request alone (close box, Alt+F4, the window menu), with no quit event.
 void InjectCloseRequest();
 // The whole program told to quit (what SDL sends once the last window is closed).
 void InjectQuit();
 void MinimiseWindow(bool minimised);
+void InjectKeyCode(int key, bool down);
+void InjectText(const char* utf8);
+void InjectMouseMotion(int x, int y);
+void InjectMouseButton(int button, bool down);
+void InjectWheel(int notches);
+void InjectFocusLoss();
 
 // ---- Clock ----
 std::int64_t NowNs();  // monotonic, high resolution
@@ -119,5 +131,19 @@ int CreateTexture(int width, int height, const std::uint32_t* pixels, bool neare
 // Reads back a texture made by CreateTexture, width×height pixels, row 0 at the top.
 void ReadTexture(int texture, int width, int height, std::uint32_t* out);
 void DestroyTexture(int texture);
+
+// ---- Audio ----
+// The device plays interleaved stereo 16-bit frames that `fill` writes, called on the
+// system's audio thread (or the page's audio processing): it must not allocate, lock or wait.
+using AudioFill = void (*)(void* user, std::int16_t* out, int frames);
+// Opens the audio device, not yet playing; returns its rate in frames a second, or 0 with
+// the reason in `why` (no device is no failure of the kit: the caller runs silent).
+int OpenAudio(std::string& why);
+// Starts calling `fill`, which must live until CloseAudio.
+void StartAudio(AudioFill fill, void* user);
+// While held, `fill` is not running and does not start (main thread; a no-op without a device).
+void HoldAudio(bool hold);
+// Stops and closes the device; `fill` is never called again.
+void CloseAudio();
 
 }  // namespace kit::backend

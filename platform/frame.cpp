@@ -1,10 +1,12 @@
 // The frame clock and presentation: PresentFrame, its pacing, FramesPerSecond and the
 // backdrop. PresentFrame draws the sprites into the frame being built and finishes it, waits
-// for the cap, shows it, then starts the next frame (clear, objects) and pumps the events:
-// the sprites come before the wait so that the moment of showing is only the swap.
+// for the cap, shows it, then starts the next frame (clear, objects), pumps the events and
+// takes the input's snapshot for the next frame: the sprites come before the wait so that
+// the moment of showing is only the swap.
 //
 // Depends on the backend (clock, back buffer), the schedule and counter of core/, display.cpp
-// (size, events), sprites.cpp (DrawSprites, AnySpriteExists) and objects.cpp (RenderObjects).
+// (size, events), sprites.cpp (DrawSprites, AnySpriteExists), objects.cpp (RenderObjects) and
+// input.cpp (TakeInputSnapshot).
 // Limits: the only frame order is "show at frame start, sprites on top"; the operations that
 // name it keep it.
 #include <algorithm>
@@ -46,9 +48,29 @@ struct {
   // to show. False at start-up and after ManualPresentation.
   bool frameBuilt = false;
   long long framesShown = 0;
+  // ElapsedSeconds and FrameSeconds, on the frame clock: the time before the clock last
+  // changed, the moment it changed, and the last two returns of PresentFrame.
+  std::int64_t lastNowNs = 0;
+  std::int64_t elapsedBeforeNs = 0;
+  std::int64_t clockStartNs = 0;
+  std::int64_t lastReturnNs = 0;
+  std::int64_t frameNs = 0;
+  int returns = 0;  // counted up to 2 only: FrameSeconds needs two
 } state;
 
-std::int64_t Now() { return state.clock.now(); }
+// The last reading is kept so that a change of clock never needs to read the old one again
+// (a test's clock may be gone by then).
+std::int64_t Now() { return state.lastNowNs = state.clock.now(); }
+
+// PresentFrame is about to give the program its next frame.
+void NoteFrameReturn() {
+  const std::int64_t now = Now();
+  if (state.returns > 0) state.frameNs = now - state.lastReturnNs;
+  if (state.returns < 2) ++state.returns;
+  state.lastReturnNs = now;
+}
+
+double Seconds(std::int64_t ns) { return static_cast<double>(ns) / 1e9; }
 
 // Waits until `deadline`, in slices that keep the events flowing, sleeping all but the last
 // stretch the system's sleep may overshoot when `precise` (a frame will be shown) and all of
@@ -139,7 +161,10 @@ void PresentFrame() {
     kit::backend::FinishBackBuffer();
     ApplySwapInterval();
   }
-  if (!WaitForPace(show, visible)) return;
+  if (!WaitForPace(show, visible)) {
+    kit::TakeInputSnapshot();
+    return;
+  }
   if (show) {
     const std::int64_t called = Now();
     kit::backend::ShowBackBuffer();
@@ -158,7 +183,14 @@ void PresentFrame() {
   state.frameBuilt = visible;
 
   kit::PumpWindowEvents();
+  NoteFrameReturn();
+  // What the user did up to here is what the program's next frame reads.
+  kit::TakeInputSnapshot();
 }
+
+double ElapsedSeconds() { return Seconds(state.elapsedBeforeNs + (Now() - state.clockStartNs)); }
+
+double FrameSeconds() { return state.returns >= 2 ? Seconds(state.frameNs) : 0.0; }
 
 // This kit never switches a backdrop on by itself (creating objects does not), so the camera
 // already clears only depth, and the frame start clears colour only while sprites exist.
@@ -170,6 +202,7 @@ namespace kit {
 
 void ResetFrame() {
   state = {};
+  state.clockStartNs = Now();
   state.fps.Start(Now());
   StartPacing();
 }
@@ -196,7 +229,12 @@ PacingView ReadPacing() {
 long long FramesShown() { return state.framesShown; }
 
 void UseFrameClock(FrameClock clock) {
+  // The elapsed time goes on from where the old clock left it; the next frame interval is
+  // measured from the change.
+  state.elapsedBeforeNs += state.lastNowNs - state.clockStartNs;
   state.clock = clock.now && clock.sleep ? std::move(clock) : RealClock();
+  state.clockStartNs = Now();
+  state.lastReturnNs = state.clockStartNs;
   // Deadlines and readings taken on the old clock mean nothing on the new one.
   state.pacing.Restart();
   state.fps.Start(Now());

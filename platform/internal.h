@@ -6,8 +6,9 @@
 namespace kit {
 
 // Calls go downwards only: window.cpp (start-up and the display) calls every module below it;
-// frame.cpp calls sprites.cpp and objects.cpp; sprites.cpp calls images.cpp; all of them may
-// call display.cpp, which calls none of them.
+// frame.cpp calls sprites.cpp, objects.cpp and input.cpp; sprites.cpp calls images.cpp; all
+// of them may call display.cpp, which calls none of them. file_input.h (reading the files a
+// program names, and the one line on a bad one) is below them all, above system/.
 
 // ---- window.cpp ----
 // Every module back to its start-up state (the window and display stay).
@@ -36,6 +37,9 @@ struct ImageView {
 };
 // The image behind a number, or nullptr (records nothing).
 const ImageView* FindImage(int number);
+// Removes the image and frees its texture; false (recording nothing) when there is none.
+// DeleteImage (sprites.cpp) calls it and removes the sprites showing it.
+bool RemoveImage(int number);
 void ResetImages();
 
 // ---- sprites.cpp ----
@@ -53,5 +57,18 @@ void ResetObjects();
 
 // ---- text.cpp ----
 void ResetText();
+
+// ---- input.cpp ----
+// The snapshot the input operations read until the next one: PresentFrame takes it as it
+// returns, KeepRunning only when none has been taken since start-up.
+void TakeInputSnapshot();
+void TakeFirstInputSnapshot();
+void ResetInput();
+
+// ---- sounds.cpp ----
+// Every voice stopped and every sound gone; the audio device stays open.
+void ResetSounds();
+// ResetSounds, then the device closed; before the window closes (SDL_Quit ends its audio).
+void ShutDownSound();
 
 }  // namespace kit

@@ -18,9 +18,22 @@
 /// window and display, calls DemoMain once, and ends the process with status 0 when it
 /// returns. The kit's version is in `<kit/version.h>` (KIT_VERSION_MAJOR, _MINOR, _PATCH,
 /// KIT_VERSION_STRING).
+///
+/// The guide, topic by topic with short examples, is docs/kit.md in the kit's source tree;
+/// this reference is built from this file by scripts/reference.sh.
 #pragma once
 
 #include <cstdint>
+
+// <windows.h> makes LoadImage and PlaySound macros for its own LoadImageA/W and PlaySoundA/W;
+// a program that includes it before this file still gets the kit's. (GDI's DeleteObject is a
+// function taking a handle, so the kit's DeleteObject(int) sits beside it as an overload.)
+#ifdef LoadImage
+#undef LoadImage
+#endif
+#ifdef PlaySound
+#undef PlaySound
+#endif
 
 // ---- Window and display --------------------------------------------------------------
 
@@ -136,9 +149,11 @@ void SetPrintPosition(int x, int y);
 /// position to the start of the next line.
 void PrintReal(float value);
 /// Prints UTF-8 text into the frame being built, in the current font and colours, from the
-/// print position; `\n` starts a new line at the same left edge, and a byte sequence that is
-/// not UTF-8 shows as U+FFFD. Then, like PrintReal, the print position moves to the start of
-/// the next line. Null is refused.
+/// print position, one cell per character; `\n` starts a new line at the same left edge, and
+/// a byte sequence that is not UTF-8 shows as U+FFFD, one for each maximal bad part (as the
+/// Unicode standard recommends). A character the face lacks shows its missing-glyph box;
+/// control characters show as blank cells. Then, like PrintReal, the print position moves to
+/// the start of the next line. Null is refused.
 void PrintText(const char* text);
 
 // ---- Keyboard and mouse --------------------------------------------------------------
@@ -187,11 +202,13 @@ bool KeyPressed(int key);
 /// True if the key went up since the frame before; a code that names no key is refused.
 bool KeyReleased(int key);
 /// The next character typed this frame, as a Unicode code point with the keyboard's layout and
-/// Shift applied; 0 once none is left.
+/// Shift applied (the first 64 typed in a frame, in order); 0 once none is left.
 int TypedCharacter();
-/// The mouse's x in back-buffer pixels, through the window's scaling, clamped to the picture.
+/// The mouse's x in back-buffer pixels, through the window's scaling, clamped to the picture;
+/// 0 until the pointer has been over the window.
 int MouseX();
-/// The mouse's y in back-buffer pixels, through the window's scaling, clamped to the picture.
+/// The mouse's y in back-buffer pixels, through the window's scaling, clamped to the picture;
+/// 0 until the pointer has been over the window.
 int MouseY();
 /// True while the button (MouseLeft, MouseRight, MouseMiddle) is down; others are refused.
 bool MouseHeld(int button);
@@ -210,12 +227,18 @@ double ElapsedSeconds();
 double FrameSeconds();
 
 // ---- Sound ---------------------------------------------------------------------------
-// Sounds are numbered like images, 1…22,000,000. Without an audio device the program runs
-// silent (said once on standard error) and every sound call still works.
+// Sounds are numbered like images, 1…22,000,000; a number outside it records BadNumber, a
+// valid one with no sound behind it NoSuchSound. The kit mixes every voice itself (at most
+// 16 at once) into the device's stereo stream. The audio device opens at the first LoadSound;
+// without one the program runs silent (said once on standard error) and every sound call
+// still works. On the web, audio starts at the page's first key or click.
 
-/// Makes sound `sound` from a WAV file (PCM 8, 16 or 24-bit or float, mono or stereo, 8 to
-/// 96 kHz) or an Ogg Vorbis file. False, with one line on standard error, for a file that
-/// cannot be read or decoded; the sound is left as it was.
+/// Makes sound `sound` from a WAV file (PCM 8, 16 or 24-bit or 32-bit float, plain or
+/// extensible, mono or stereo, 8 to 96 kHz) or an Ogg Vorbis file (mono or stereo), decoded
+/// here, on the calling thread. Loading a number again replaces its sound: voices of the old
+/// one play out, and the volume set for the number stays. False, with one line on standard
+/// error naming the file and the cause (BadFile), for a file that cannot be read or decoded;
+/// the sound is left as it was. A null path records BadArgument.
 bool LoadSound(int sound, const char* path);
 /// Plays the sound once on a new voice; with every voice busy, the oldest gives way.
 void PlaySound(int sound);
@@ -223,7 +246,8 @@ void PlaySound(int sound);
 void LoopSound(int sound);
 /// Stops every voice playing the sound.
 void StopSound(int sound);
-/// Volume 0…100 for the sound, its playing voices included; values outside it are refused.
+/// Volume 0…100 for the sound (100 until set), its playing voices included at once; values
+/// outside it record ValueOutOfRange.
 void SetSoundVolume(int sound, int volume);
 
 // ---- Random numbers and maths --------------------------------------------------------

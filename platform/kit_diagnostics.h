@@ -80,6 +80,8 @@ long long DrawCallCount();
 // ---- Test seam: a user's or the system's action, as the kit's window layer would receive
 // it, so one suite drives the kit on every system. Each takes effect at the next event pump
 // (KeepRunning, PresentFrame).
+// A key going down (and staying down), by name: InjectKeyDown(KeyEscape) and the rest below
+// say the same by the kit's key codes.
 enum class TestKey { Escape, Space, Q, F4, Return };
 void InjectKey(TestKey key);
 // The window's close request alone (close box, Alt+F4, the window menu), no quit event.
@@ -88,6 +90,24 @@ void InjectCloseRequest();
 void InjectQuit();
 // Minimises the window, or restores it.
 void MinimiseWindow(bool minimised);
+// The client area resized as a user would drag it; the back buffer keeps its size and is
+// stretched over it.
+void ResizeWindow(int width, int height);
+// A key by the kit's code (KeyA…) going down or up, as the window layer reports the physical
+// key; a code that names no key is ignored.
+void InjectKeyDown(int key);
+void InjectKeyUp(int key);
+// Text typed, in UTF-8 (a bad byte included), as the system's text input delivers it: the
+// characters TypedCharacter returns, with the layout and Shift already applied.
+void InjectText(const char* text);
+// The pointer moved to (x, y) in window pixels of the client area (not back-buffer pixels).
+void InjectMouseMotion(int x, int y);
+// MouseLeft, MouseRight or MouseMiddle going down or up.
+void InjectMouseButton(int button, bool down);
+// Wheel notches, positive away from the user.
+void InjectWheel(int notches);
+// The window loses the keyboard's focus (Alt+Tab, a click elsewhere).
+void InjectFocusLoss();
 // An end signal as the system delivers it, on the calling thread (any thread may call this).
 enum class EndSignal { Terminate, Interrupt, Hangup };
 void InjectEndSignal(EndSignal signal);

@@ -19,6 +19,7 @@
 #include "platform/core/handle_table.h"
 #include "platform/internal.h"
 #include "platform/kit.h"
+#include "platform/system/heap.h"
 
 namespace kit {
 namespace {
@@ -61,6 +62,11 @@ struct {
 
 Object* LookupObject(int number) { return state.table.Lookup(number, KitError::NoSuchObject); }
 
+// Once most objects are gone, the instance array gives back its room.
+void FitInstances() {
+  if (state.instances.capacity() > 4 * state.instances.size()) state.instances.shrink_to_fit();
+}
+
 backend::MeshInstance InstanceOf(const Object& o) {
   const Mat4 world = ObjectMatrix(o.position, o.angles, o.edge);
   backend::MeshInstance instance;
@@ -93,6 +99,7 @@ void RenderObjects(int bufferWidth, int bufferHeight) {
   int changedLast = -1;
   if (state.layoutChanged) {
     state.instances.resize(state.table.Size());
+    FitInstances();
     int slot = 0;
     state.table.ForEach([&](int, Object& o) {
       o.slot = slot++;
@@ -209,4 +216,16 @@ void SetAmbientColour(std::uint32_t colour) {
   state.ambient[0] = RedOf(colour) * AmbientPercent / 100;
   state.ambient[1] = GreenOf(colour) * AmbientPercent / 100;
   state.ambient[2] = BlueOf(colour) * AmbientPercent / 100;
+}
+
+void DeleteObject(int object) {
+  using namespace kit;
+  if (LookupObject(object) == nullptr) return;
+  state.table.Erase(object);
+  state.layoutChanged = true;  // the slots after it move down
+  if (state.table.Empty()) {
+    state.instances.clear();  // no render lays them out again while none is left
+    FitInstances();
+  }
+  if (state.table.TakeShrink()) system::ReturnFreeHeap();
 }

@@ -5,7 +5,8 @@
 // it), and hands the backend one quad list with runs of consecutive sprites sharing a texture,
 // so a frame of sprites showing one image is one upload and one draw.
 // Depends on images.cpp for the texture behind an image number, looked up at draw time so a
-// re-grabbed image shows at once.
+// re-grabbed image shows at once. DeleteImage lives here, above both tables: the sprites
+// showing an image go with it, found through a list per image (no walk over every sprite).
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/core/handle_table.h"
 #include "platform/internal.h"
 #include "platform/kit.h"
+#include "platform/system/heap.h"
 
 namespace kit {
 namespace {
@@ -27,16 +29,39 @@ struct Sprite {
   int height = 0;
   int image = 0;
   std::uint32_t tint = 0xFFFFFFFF;  // alpha byte: the opacity
+  // The other sprites showing the same image (0: none), a list per image.
+  int previousOfImage = 0;
+  int nextOfImage = 0;
 };
 
 struct {
   HandleTable<Sprite> table;
+  // The first sprite showing each image that has any.
+  HandleTable<int> firstOfImage;
   // Reused frame to frame, so drawing allocates nothing once the sprite count is steady.
   std::vector<backend::SpriteQuad> quads;
   std::vector<backend::SpriteRun> runs;
 } state;
 
 Sprite* LookupSprite(int number) { return state.table.Lookup(number, KitError::NoSuchSprite); }
+
+void LinkToImage(int number, Sprite& sprite) {
+  int* first = state.firstOfImage.FindOrCreate(sprite.image);
+  sprite.nextOfImage = *first;
+  if (*first != 0) state.table.Find(*first)->previousOfImage = number;
+  *first = number;
+}
+
+void UnlinkFromImage(const Sprite& sprite) {
+  if (sprite.nextOfImage != 0) state.table.Find(sprite.nextOfImage)->previousOfImage = sprite.previousOfImage;
+  if (sprite.previousOfImage != 0) {
+    state.table.Find(sprite.previousOfImage)->nextOfImage = sprite.nextOfImage;
+  } else if (sprite.nextOfImage != 0) {
+    *state.firstOfImage.Find(sprite.image) = sprite.nextOfImage;
+  } else {
+    state.firstOfImage.Erase(sprite.image);
+  }
+}
 
 // The part of the sprite on a width×height buffer, or false when none is. 64-bit, since
 // x + width can pass INT_MAX.
@@ -90,6 +115,7 @@ void DrawSprites(int bufferWidth, int bufferHeight) {
 
 void ResetSprites() {
   state.table.Clear();
+  state.firstOfImage.Clear();
   state.quads.clear();
   state.runs.clear();
 }
@@ -116,6 +142,7 @@ void ShowSprite(int sprite, int x, int y, int image) {
     s->width = view->width;
     s->height = view->height;
     s->image = image;
+    LinkToImage(sprite, *s);
   }
   s->x = x;
   s->y = y;
@@ -153,4 +180,33 @@ void SetSpriteOpacity(int sprite, int alpha) {
     return;
   }
   s->tint = (s->tint & 0x00FFFFFFu) | (static_cast<std::uint32_t>(alpha) << 24);
+}
+
+void DeleteSprite(int sprite) {
+  using namespace kit;
+  const Sprite* s = LookupSprite(sprite);
+  if (s == nullptr) return;
+  UnlinkFromImage(*s);
+  state.table.Erase(sprite);
+  if (state.table.TakeShrink()) system::ReturnFreeHeap();
+}
+
+void DeleteImage(int image) {
+  using namespace kit;
+  if (!IsValidNumber(image)) {
+    Fail(KitError::BadNumber);
+    return;
+  }
+  if (!RemoveImage(image)) {
+    Fail(KitError::NoSuchImage);
+    return;
+  }
+  const int* first = state.firstOfImage.Find(image);
+  for (int number = first ? *first : 0; number != 0;) {
+    const int next = state.table.Find(number)->nextOfImage;
+    state.table.Erase(number);
+    number = next;
+  }
+  state.firstOfImage.Erase(image);
+  if (state.table.TakeShrink()) system::ReturnFreeHeap();
 }

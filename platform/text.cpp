@@ -1,9 +1,11 @@
-// Text: numbers printed at once into the frame being built, in a monospaced face.
+// Text: numbers and UTF-8 text printed at once into the frame being built, in a monospaced
+// face.
 //
 // The style (cell height, colours, opaque boxes) and the print position live here; the backend
 // finds the face, renders its glyphs once per cell height and draws a line of cells in one
 // draw. Depends on display.cpp for the back buffer's size.
 #include <cstdint>
+#include <string_view>
 
 #include "platform/backend.h"
 #include "platform/backend_draw.h"
@@ -52,11 +54,11 @@ void SetPrintPosition(int x, int y) {
   kit::state.lineStart = x;
 }
 
-void PrintReal(float value) {
-  using namespace kit;
-  if (!CheckFinite(value)) return;
-  RealText buffer;
-  const std::string_view text = FormatReal(value, buffer);
+namespace kit {
+namespace {
+
+// Draws one line of UTF-8 at the print position, then moves it to the start of the next.
+void PrintLine(std::string_view text) {
   const int width = DisplayWidth();
   const int height = DisplayHeight();
   // A minimised window shows nothing: drawing its text every frame would only keep the
@@ -64,9 +66,35 @@ void PrintReal(float value) {
   if (width > 0 && height > 0 && state.fontHeight > 0 && backend::WindowVisible()) {
     backend::BindBackBuffer();
     backend::DrawTextRow(text, state.x, state.y,
-                      {state.fontHeight, state.foreground, state.background, state.opaque}, width,
-                      height);
+                         {state.fontHeight, state.foreground, state.background, state.opaque},
+                         width, height);
   }
   state.x = state.lineStart;
   state.y += state.fontHeight;
+}
+
+}  // namespace
+}  // namespace kit
+
+void PrintReal(float value) {
+  using namespace kit;
+  if (!CheckFinite(value)) return;
+  RealText buffer;
+  PrintLine(FormatReal(value, buffer));
+}
+
+void PrintText(const char* text) {
+  using namespace kit;
+  if (text == nullptr) {
+    Fail(KitError::BadArgument);
+    return;
+  }
+  // '\n' is never part of a multi-byte sequence, so lines split before decoding.
+  std::string_view rest(text);
+  for (;;) {
+    const std::size_t end = rest.find('\n');
+    PrintLine(rest.substr(0, end));
+    if (end == std::string_view::npos) return;
+    rest.remove_prefix(end + 1);
+  }
 }

@@ -67,7 +67,11 @@ void SetCaption(const char* text) {
   kit::backend::SetTitleCp932(text);
 }
 
-bool KeepRunning() { return !kit::PumpWindowEvents(); }
+bool KeepRunning() {
+  const bool end = kit::PumpWindowEvents();
+  kit::TakeFirstInputSnapshot();
+  return !end;
+}
 
 namespace kit {
 
@@ -115,6 +119,7 @@ void ShutDown() {
   if (!state.started) return;
   // The modules let go of their GL objects while the context still exists.
   ResetModules();
+  ShutDownSound();
   backend::ShutDownDrawing();
   backend::CloseWindow();
   system::EndFineTimers();
@@ -129,8 +134,10 @@ void ResetModules() {
   kit::ResetSprites();
   kit::ResetObjects();
   kit::ResetText();
+  kit::ResetSounds();
   kit::ResetCameraAndLight();
   kit::ResetRandomGenerator();
+  kit::ResetInput();
 }
 
 WindowGeometry ReadWindowGeometry() { return backend::ReadWindowGeometry(); }
@@ -141,10 +148,28 @@ SwapIntervalView ReadSwapInterval() {
   return {s.asked, s.granted, s.reported};
 }
 
-void InjectKey(TestKey key) { backend::InjectKey(key); }
+void InjectKey(TestKey key) {
+  switch (key) {
+    case TestKey::Escape: backend::InjectKeyCode(KeyEscape, true); break;
+    case TestKey::Space: backend::InjectKeyCode(KeySpace, true); break;
+    case TestKey::Q: backend::InjectKeyCode(KeyQ, true); break;
+    case TestKey::F4: backend::InjectKeyCode(KeyF4, true); break;
+    case TestKey::Return: backend::InjectKeyCode(KeyEnter, true); break;
+  }
+}
 void InjectCloseRequest() { backend::InjectCloseRequest(); }
 void InjectQuit() { backend::InjectQuit(); }
 void MinimiseWindow(bool minimised) { backend::MinimiseWindow(minimised); }
+void ResizeWindow(int width, int height) { backend::SetClientSize(width, height); }
+void InjectKeyDown(int key) { backend::InjectKeyCode(key, true); }
+void InjectKeyUp(int key) { backend::InjectKeyCode(key, false); }
+void InjectText(const char* text) {
+  if (text != nullptr) backend::InjectText(text);
+}
+void InjectMouseMotion(int x, int y) { backend::InjectMouseMotion(x, y); }
+void InjectMouseButton(int button, bool down) { backend::InjectMouseButton(button, down); }
+void InjectWheel(int notches) { backend::InjectWheel(notches); }
+void InjectFocusLoss() { backend::InjectFocusLoss(); }
 void InjectEndSignal(EndSignal signal) {
   switch (signal) {
     case EndSignal::Terminate: system::RaiseEndSignal(system::EndSignal::Terminate); break;

@@ -11,9 +11,14 @@
 #   KIT_WEB_BUILD_DIR=DIR  the build folder (default build-web, from the clone's top)
 #   KIT_JOBS=N             parallel jobs (default 4)
 #   KIT_WEB_CACHE=DIR      where the sysroot is cached (see scripts/web-deps.sh)
+#   KIT_WEB_PREFIX=DIR     where the kit's package is installed (default DIR/kit)
 #
-# The bundle is DIR/bundle/; DIR/display-test-VERSION-web.zip holds the same files under
-# display-test-web/. Serve it with scripts/serve-web.py (scripts/run-web.sh does both). The
+# The bundle is DIR/bundle/; the kit built for the web is installed into DIR/kit/ (or
+# KIT_WEB_PREFIX) as a package: under emcmake, a program finds it with
+#   emcmake cmake -S SRC -B BUILD -DCMAKE_PREFIX_PATH=PREFIX -DCMAKE_FIND_ROOT_PATH=PREFIX
+# (Emscripten's toolchain looks for packages only under its find roots) and makes its page with
+# kit_add_web_page(target). DIR/display-test-VERSION-web.zip holds the bundle and the package
+# under display-test-web/. Serve it with scripts/serve-web.py (scripts/run-web.sh does both). The
 # suites that need no display are built too; `ctest --test-dir DIR` runs them under node.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -38,26 +43,34 @@ step configure "$dir/configure.log" cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=
   -DKIT_WEB_SYSROOT="$sysroot" -DCMAKE_BUILD_TYPE=Release
 step build "$dir/build.log" cmake --build "$dir" -j "$jobs"
 
-files=(display-test.js display-test.wasm display-test.worker.js)
+# The page folder kit_add_web_page made (demo/CMakeLists.txt), copied as it is.
 bundle=$dir/bundle
 rm -rf "$bundle" && mkdir -p "$bundle" || fail "cannot make $bundle"
-cp platform/system/web/index.html "$bundle/" || fail "no platform/system/web/index.html"
-for f in "${files[@]}"; do
-  cp "$dir/demo/$f" "$bundle/" || fail "the build made no $dir/demo/$f"
+for f in index.html display-test.js display-test.wasm display-test.worker.js; do
+  cp "$dir/demo/display-test-page/$f" "$bundle/" ||
+    fail "the build made no $dir/demo/display-test-page/$f"
 done
 
-# The archive, like the Windows ZIP: the bundle under one folder, with this README and the
-# licences of what the program carries inside it (FreeType, glm, the built-in face).
-version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION \(.*\))$/\1/p' cmake/packaging.cmake)
+# The kit built for the web, as a package other programs build on (cmake/kit_package.cmake).
+prefix=${KIT_WEB_PREFIX:-$dir/kit}
+case $prefix in /*) ;; *) prefix=$root/$prefix ;; esac
+rm -rf "$prefix"
+step install "$dir/install.log" cmake --install "$dir" --prefix "$prefix"
+
+# The archive, like the Windows ZIP: the bundle under one folder, with this README, the kit's
+# package beside it and the licences of what both carry inside them (FreeType, glm, the
+# built-in face).
+version=$(sed -n 's/^project(display_test VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 pack=$dir/pack/display-test-web
 rm -rf "$dir/pack" && mkdir -p "$pack/licences" || fail "cannot make $pack"
 cp "$bundle"/* README.md "$pack/"
+cp -r "$prefix"/. "$pack/"
 for package in libfreetype-dev libglm-dev fonts-dejavu-core; do
   [ -f "/usr/share/doc/$package/copyright" ] &&
     cp "/usr/share/doc/$package/copyright" "$pack/licences/$package.txt"
 done
 archive=$dir/display-test-${version:-1.0.0}-web.zip
-rm -f "$archive"
+rm -f "$dir"/display-test-*-web.zip  # an archive of another version is out of date too
 step archive "$dir/archive.log" \
   bash -c 'cd "$1/pack" && cmake -E tar cf "$2" --format=zip display-test-web' _ "$dir" "$archive"
 

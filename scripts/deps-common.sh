@@ -151,14 +151,16 @@ CONF
   Step apt-update env APT_CONFIG="$apt/apt.conf" apt-get update
 }
 
-# Fetch SOURCE_PACKAGE UPSTREAM_VERSION: downloads and unpacks it into src/SOURCE_PACKAGE.
-# Debian's own patches are applied when the whole source package comes; when only the
-# original tarball does (the archive may lack the rest, as for libepoxy), that is unpacked.
+# Fetch SOURCE_PACKAGE UPSTREAM_VERSION [SUITE]: downloads and unpacks it into
+# src/SOURCE_PACKAGE. Debian's own patches are applied when the whole source package comes;
+# when only the original tarball does (the archive may lack the rest, as for libepoxy), that
+# is unpacked. SUITE takes the source from that suite only (bookworm: the release as it was),
+# for a package whose security update's source a mirror may not carry (zlib's).
 Fetch() {
-  local pkg=$1 want=$2 dl dsc version upstream orig
+  local pkg=$1 want=$2 spec=$1${3:+/$3} dl dsc version upstream orig
   dl=$work/src/$pkg.dl
   mkdir -p "$dl"
-  (cd "$dl" && env APT_CONFIG="$apt/apt.conf" apt-get source --download-only "$pkg") ||
+  (cd "$dl" && env APT_CONFIG="$apt/apt.conf" apt-get source --download-only "$spec") ||
     echo "apt-get source did not fetch every file of $pkg; going on with what came"
   dsc=$(ls "$dl"/*.dsc)
   version=$(sed -n 's/^Version: //p' "$dsc")
@@ -177,4 +179,108 @@ Fetch() {
     tar -xf "$orig" -C "$work/src/$pkg" --strip-components=1
     echo "$pkg $version (original tarball only)" >>"$work/sources"
   fi
+}
+
+# PngDecoderBuild CC AR CFLAGS: zlib and libspng, from the Debian sources fetched into
+# src/zlib and src/libspng, compiled straight into static libraries with their headers and
+# .pc files. Both are a handful of C files with no configuration step worth having, so this is
+# quicker than their own builds (zlib's CMake would make a DLL too) and the same for every
+# cross compiler. SPNG_STATIC: spng.h would otherwise declare DLL imports on Windows.
+PngDecoderBuild() {
+  local cc=$1 ar=$2 cflags=$3 obj=$work/build/png f
+  mkdir -p "$obj/zlib" "$obj/spng" "$root/lib/pkgconfig" "$root/include"
+  # zlib's stream functions only: libspng needs no gz* file functions (which would want
+  # zlib's configure for their system headers).
+  for f in adler32 compress crc32 deflate infback inffast inflate inftrees trees uncompr zutil; do
+    # shellcheck disable=SC2086  # the flags are words
+    $cc $cflags -O2 -c "$work/src/zlib/$f.c" -o "$obj/zlib/$f.o"
+  done
+  $ar rcs "$root/lib/libz.a" "$obj"/zlib/*.o
+  cp "$work/src/zlib/zlib.h" "$work/src/zlib/zconf.h" "$root/include/"
+  # shellcheck disable=SC2086
+  $cc $cflags -O2 -DSPNG_STATIC -I"$root/include" -c "$work/src/libspng/spng/spng.c" \
+    -o "$obj/spng/spng.o"
+  $ar rcs "$root/lib/libspng.a" "$obj/spng/spng.o"
+  cp "$work/src/libspng/spng/spng.h" "$root/include/"
+  cat >"$root/lib/pkgconfig/zlib.pc" <<PC
+prefix=$sysroot
+Name: zlib
+Description: zlib compression library (Debian source, static)
+Version: $zlib_version
+Libs: -L\${prefix}/lib -lz
+Cflags: -I\${prefix}/include
+PC
+  cat >"$root/lib/pkgconfig/spng.pc" <<PC
+prefix=$sysroot
+Name: spng
+Description: PNG decoding library (Debian source, static)
+Version: $spng_version
+Requires: zlib
+Libs: -L\${prefix}/lib -lspng -lm
+Cflags: -I\${prefix}/include -DSPNG_STATIC
+PC
+}
+
+# StaticPc NAME DESCRIPTION VERSION REQUIRES LIBS: a .pc file for a static library of the
+# sysroot, its headers in include/.
+StaticPc() {
+  {
+    echo "prefix=$sysroot"
+    echo "Name: $1"
+    echo "Description: $2 (Debian source, static)"
+    echo "Version: $3"
+    [ -z "$4" ] || echo "Requires: $4"
+    echo "Libs: -L\${prefix}/lib $5"
+    echo "Cflags: -I\${prefix}/include"
+  } >"$root/lib/pkgconfig/$1.pc"
+}
+
+# OggConfigTypes: the ogg/config_types.h that libogg's configure writes for a C99 compiler.
+OggConfigTypes() {
+  cat <<'H'
+#ifndef __CONFIG_TYPES_H__
+#define __CONFIG_TYPES_H__
+#include <stdint.h>
+typedef int16_t ogg_int16_t;
+typedef uint16_t ogg_uint16_t;
+typedef int32_t ogg_int32_t;
+typedef uint32_t ogg_uint32_t;
+typedef int64_t ogg_int64_t;
+typedef uint64_t ogg_uint64_t;
+#endif
+H
+}
+
+# VorbisDecoderBuild CC AR CFLAGS: libogg, libvorbis and libvorbisfile, from the Debian sources
+# fetched into src/libogg and src/libvorbis, compiled straight into static libraries with
+# their headers and .pc files, as the PNG decoder is (their autotools builds would only add a
+# configure run per cross compiler). The encoder and the tuning tools are left out.
+VorbisDecoderBuild() {
+  local cc=$1 ar=$2 cflags=$3 obj=$work/build/vorbis f name
+  mkdir -p "$obj/ogg" "$obj/vorbis" "$root/lib/pkgconfig" "$root/include/ogg" "$root/include/vorbis"
+  cp "$work/src/libogg/include/ogg/ogg.h" "$work/src/libogg/include/ogg/os_types.h" \
+    "$root/include/ogg/"
+  OggConfigTypes >"$root/include/ogg/config_types.h"
+  for f in bitwise framing; do
+    # shellcheck disable=SC2086  # the flags are words
+    $cc $cflags -O2 -I"$root/include" -c "$work/src/libogg/src/$f.c" -o "$obj/ogg/$f.o"
+  done
+  $ar rcs "$root/lib/libogg.a" "$obj"/ogg/*.o
+  for f in "$work"/src/libvorbis/lib/*.c; do
+    name=$(basename "$f" .c)
+    case $name in barkmel | psytune | tone | vorbisenc | vorbisfile) continue ;; esac
+    # shellcheck disable=SC2086
+    $cc $cflags -O2 -I"$root/include" -I"$work/src/libvorbis/include" \
+      -I"$work/src/libvorbis/lib" -c "$f" -o "$obj/vorbis/$name.o"
+  done
+  $ar rcs "$root/lib/libvorbis.a" "$obj"/vorbis/*.o
+  # shellcheck disable=SC2086
+  $cc $cflags -O2 -I"$root/include" -I"$work/src/libvorbis/include" \
+    -c "$work/src/libvorbis/lib/vorbisfile.c" -o "$obj/vorbisfile.o"
+  $ar rcs "$root/lib/libvorbisfile.a" "$obj/vorbisfile.o"
+  cp "$work"/src/libvorbis/include/vorbis/codec.h "$work"/src/libvorbis/include/vorbis/vorbisfile.h \
+    "$root/include/vorbis/"
+  StaticPc ogg "Ogg bitstream library" "$ogg_version" "" "-logg"
+  StaticPc vorbis "Vorbis audio decoding library" "$vorbis_version" ogg "-lvorbis -lm"
+  StaticPc vorbisfile "Ogg Vorbis file decoding" "$vorbis_version" vorbis "-lvorbisfile"
 }

@@ -17,11 +17,18 @@ packages=(
   # the kit's backend
   libsdl2-dev libx11-dev libwayland-dev libepoxy-dev libglm-dev libfreetype-dev libfontconfig-dev
   libgl1-mesa-dri fonts-dejavu-core
+  # Ogg Vorbis: Xiph's libvorbisfile and libogg
+  libvorbis-dev libogg-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick openbox wmctrl procps weston
+  xvfb xauth xdotool x11-utils x11-xkb-utils imagemagick openbox wmctrl procps weston
+  # the key-to-frame latency bench presses keys through XTest (bench/latency/)
+  libxtst-dev
+  python3-pil  # the game's player (tests/game/) reads its pictures
   # the kit's reference (scripts/reference.sh)
   doxygen
+  # the sound seeds and example: a short tone encoded as Ogg Vorbis (fuzz/make_sound_seeds.py)
+  vorbis-tools
 )
 case ${1:-} in
   '') ;;

@@ -56,7 +56,9 @@ def MakeHandler(root, isolated):
             if any(p in ("..", ".") for p in parts):
                 return False
             full = os.path.realpath(os.path.join(root, *parts))
-            return full == root or full.startswith(root + os.sep)
+            # Whole components compared: a sibling named like the folder plus a suffix stays
+            # outside, and the folder / (whose own name already ends in the separator) works.
+            return os.path.commonpath([root, full]) == root
 
         def send_head(self):
             if not self.InsideRoot():

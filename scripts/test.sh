@@ -3,17 +3,25 @@
 #   1. plain:  the normal build and every test through CTest (first, and the quickest);
 #   2. asan:   clang, AddressSanitizer + UndefinedBehaviorSanitizer: the whole suite again;
 #   3. tsan:   clang, ThreadSanitizer: demo_threads_test, end signals on worker threads
-#              (kit_end_signal_test), and display-test for 10 s under Xvfb, ended by Escape;
-#   4. fuzz:   clang, libFuzzer (+ ASan + UBSan) on the real kit for a bounded number of inputs;
+#              (kit_end_signal_test), the mixer between two threads (mixer_test) and on SDL's
+#              audio thread (sound_output_test), and display-test for 10 s under Xvfb, ended
+#              by Escape;
+#   4. fuzz:   clang, libFuzzer (+ ASan + UBSan) on the real kit for a bounded number of inputs:
+#              kit calls (kit_fuzz), then PNG files through LoadImage (png_fuzz), then WAV
+#              and Ogg Vorbis files through LoadSound (sound_fuzz);
 #   5. windows: the mingw-w64 cross build (scripts/build-windows.sh) and its tests under Wine on
 #              one Xvfb (tests/windows/run_under_wine.sh): the portable suites through CTest,
 #              then display-test.exe end to end (window, caption, scene, reading, four endings);
-#              then the kit from the ZIP: examples/ cross-built against it, run under Wine;
+#              then the kit from the ZIP: examples/ cross-built against it, run under Wine,
+#              the game played by a script (tests/game/player.py), its sound heard;
 #   6. install: the kit installed and unpacked from the .tar.gz, examples/ built against each
-#              as a project of its own and run under Xvfb (tests/install/install_test.sh);
+#              as a project of its own and run under Xvfb (tests/install/install_test.sh),
+#              the game played to its game over screen as under Wine;
 #   7. web:    the WebAssembly build (scripts/build-web.sh) in headless Chromium
 #              (tests/web/web_stage.sh): the browser checks proven on a stand-in page, then
-#              the bundle's title, canvas, scene, reading, Escape, console and failure lines.
+#              the bundle's title, canvas, scene, reading, Escape, console and failure lines;
+#              then examples/ built with emcmake against the kit's package from the web ZIP,
+#              each page run until it draws and Escape ends it, and the game played there.
 # Every stage runs even when an earlier one failed; the script exits 1 if any failed, after a
 # summary. A sanitizer report fails its stage (reports are fatal; see tests/sanitizers/ for
 # the few suppressed, all in Mesa, X11, fontconfig or SDL).
@@ -25,7 +33,9 @@
 #   KIT_BUILD_DIR=DIR  the plain build folder (default build); variants use DIR-asan, DIR-tsan,
 #                      DIR-fuzz, DIR-win, DIR-web
 #   KIT_JOBS=N         parallel jobs (default: all cores)
-#   KIT_FUZZ_RUNS=N    fuzzer inputs (default 2000, about a minute here); KIT_FUZZ_SEED=N
+#   KIT_FUZZ_RUNS=N    kit_fuzz's inputs (default 2000, about a minute here); KIT_FUZZ_SEED=N
+#   KIT_FUZZ_PNG_RUNS=N  png_fuzz's inputs (default 20000, under a minute here)
+#   KIT_FUZZ_SOUND_RUNS=N  sound_fuzz's inputs (default 24000, about a minute here)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -38,7 +48,9 @@ case $build in /*) ;; *) build=$root/$build ;; esac  # tests run in their own fo
 quick=${KIT_QUICK:-0}
 [ "${CI:-}" = true ] && quick=0
 fuzz_runs=${KIT_FUZZ_RUNS:-2000}
+png_fuzz_runs=${KIT_FUZZ_PNG_RUNS:-20000}
 fuzz_seed=${KIT_FUZZ_SEED:-1}
+sound_fuzz_runs=${KIT_FUZZ_SOUND_RUNS:-24000}
 supp=$root/tests/sanitizers
 
 # Sanitizer reports are fatal and name the suppressions they honour. intercept_tls_get_addr=0:
@@ -101,33 +113,60 @@ tsan() {
   local dir=$build-tsan
   mkdir -p "$dir"
   configure "$dir" "${clang_options[@]}" -DKIT_SANITIZE=thread &&
-    cmake --build "$dir" -j "$jobs" --target demo_threads_test kit_end_signal_test display-test &&
-    ctest --test-dir "$dir" --output-on-failure -R '^(demo_threads_test|kit_end_signal_test)$' \
+    cmake --build "$dir" -j "$jobs" --target demo_threads_test kit_end_signal_test mixer_test \
+      sound_output_test display-test &&
+    ctest --test-dir "$dir" --output-on-failure \
+      -R '^(demo_threads_test|kit_end_signal_test|mixer_test|sound_output_test)$' \
       --no-tests=error &&
     tests/support/with-xvfb.sh bash tests/sanitizers/run_display_test.sh "$dir" 10
 }
 
-fuzz() {
-  local dir=$build-fuzz
-  mkdir -p "$dir"
-  configure "$dir" "${clang_options[@]}" -DKIT_SANITIZE=fuzzer &&
-    cmake --build "$dir" -j "$jobs" --target kit_fuzz keep_libraries || return 1
-  # New inputs go to a scratch corpus; the committed seeds stay as they are.
-  rm -rf "$dir/corpus" "$dir/artifacts"
-  mkdir -p "$dir/corpus" "$dir/artifacts"
-  LD_PRELOAD=$(keep_libraries "$dir") tests/support/with-xvfb.sh "$dir/fuzz/kit_fuzz" \
-    -runs="$fuzz_runs" -seed="$fuzz_seed" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
-    -artifact_prefix="$dir/artifacts/" "$dir/corpus" fuzz/corpus 2>"$dir/fuzz.log"
+# run_fuzzer DIR NAME RUNS SEEDS [libFuzzer options...]: one target for a bounded number of
+# inputs, from the committed seeds; new inputs go to a scratch corpus (DIR/corpus-NAME), the
+# committed seeds stay as they are.
+run_fuzzer() {
+  local dir=$1 name=$2 runs=$3 seeds=$4
+  shift 4
+  rm -rf "$dir/corpus-$name" "$dir/artifacts-$name"
+  mkdir -p "$dir/corpus-$name" "$dir/artifacts-$name"
+  echo "-- $name"
+  LD_PRELOAD=$(keep_libraries "$dir") tests/support/with-xvfb.sh "$dir/fuzz/$name" \
+    -runs="$runs" -seed="$fuzz_seed" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
+    -artifact_prefix="$dir/artifacts-$name/" "$@" "$dir/corpus-$name" "$seeds" \
+    2>"$dir/fuzz-$name.log"
   local status=$?
   grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::average_exec_per_sec|Done )' \
-    "$dir/fuzz.log"
+    "$dir/fuzz-$name.log"
   if [ "$status" != 0 ]; then
-    tail -n 80 "$dir/fuzz.log"
-    echo "fuzzer failed (status $status); the input is in $dir/artifacts/:"
-    ls "$dir/artifacts/"
-    echo "replay it call by call: KIT_FUZZ_TRACE=1 tests/support/with-xvfb.sh $dir/fuzz/kit_fuzz FILE"
+    tail -n 80 "$dir/fuzz-$name.log"
+    echo "fuzzer $name failed (status $status); the input is in $dir/artifacts-$name/:"
+    ls "$dir/artifacts-$name/"
     return 1
   fi
+}
+
+# kit_fuzz: sequences of kit calls. png_fuzz: PNG files through LoadImage, sound_fuzz: WAV
+# and Ogg Vorbis files through LoadSound, with libspng, libogg and libvorbis built from
+# Debian's sources into this build (scripts/fuzz-deps.sh), so the decoders are instrumented.
+fuzz() {
+  local dir=$build-fuzz sources status=0
+  mkdir -p "$dir"
+  sources=$(bash scripts/fuzz-deps.sh | tail -n 1) || return 1
+  configure "$dir" "${clang_options[@]}" -DKIT_SANITIZE=fuzzer \
+    -DKIT_SPNG_SOURCE_DIR="$sources/libspng" -DKIT_VORBIS_SOURCE_DIR="$sources" &&
+    cmake --build "$dir" -j "$jobs" --target kit_fuzz png_fuzz sound_fuzz keep_libraries || return 1
+  run_fuzzer "$dir" kit_fuzz "$fuzz_runs" fuzz/corpus ||
+    { echo "replay it call by call: KIT_FUZZ_TRACE=1 tests/support/with-xvfb.sh $dir/fuzz/kit_fuzz FILE"
+      status=1; }
+  run_fuzzer "$dir" png_fuzz "$png_fuzz_runs" fuzz/png_corpus -dict=fuzz/png.dict ||
+    { echo "replay it: tests/support/with-xvfb.sh $dir/fuzz/png_fuzz FILE; once fixed, add it" \
+           "to fuzz/png_corpus/ as regression_WHAT.png"
+      status=1; }
+  run_fuzzer "$dir" sound_fuzz "$sound_fuzz_runs" fuzz/sound_corpus ||
+    { echo "replay it: tests/support/with-xvfb.sh $dir/fuzz/sound_fuzz FILE; once fixed, add it" \
+           "to fuzz/sound_corpus/ as regression_WHAT"
+      status=1; }
+  return $status
 }
 
 # The Windows build under Wine. Every wait has a guard (CTest's timeouts, the end-to-end

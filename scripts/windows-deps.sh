@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Makes the Windows cross build's sysroot: SDL2, libepoxy, FreeType, GoogleTest (with gmock)
-# and glm, built static-only with mingw-w64 from Debian's own sources, and prints its folder
-# as the last line of standard output.
+# Makes the Windows cross build's sysroot: SDL2, libepoxy, FreeType, libspng with zlib,
+# libvorbisfile with libogg, GoogleTest (with gmock) and glm, built static-only with mingw-w64
+# from Debian's own sources,
+# and prints its folder as the last line of standard output.
 #
 #   bash scripts/windows-deps.sh                  install what is missing, build if not cached
 #   bash scripts/windows-deps.sh --print-sysroot  print the cached folder (exit 1 if not built)
@@ -25,6 +26,10 @@ tool=windows-deps
 sdl2_version=2.26.5
 epoxy_version=1.5.10
 freetype_version=2.12.1
+zlib_version=1.2.13.dfsg  # Debian's repack of 1.2.13
+spng_version=0.7.3
+ogg_version=1.3.5
+vorbis_version=1.3.7
 
 ReadMode "$@"
 
@@ -41,6 +46,7 @@ packages=(
 Key() {
   {
     echo "sdl2 $sdl2_version epoxy $epoxy_version freetype $freetype_version"
+    echo "zlib $zlib_version spng $spng_version ogg $ogg_version vorbis $vorbis_version"
     local p
     for p in gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev \
              binutils-mingw-w64-x86-64 googletest libglm-dev; do
@@ -67,6 +73,10 @@ SourcesReady
 Step fetch-sdl2 Fetch libsdl2 "$sdl2_version"
 Step fetch-epoxy Fetch libepoxy "$epoxy_version"
 Step fetch-freetype Fetch freetype "$freetype_version"
+Step fetch-zlib Fetch zlib "$zlib_version" bookworm
+Step fetch-spng Fetch libspng "$spng_version"
+Step fetch-ogg Fetch libogg "$ogg_version"
+Step fetch-vorbis Fetch libvorbis "$vorbis_version"
 
 # --- builds --------------------------------------------------------------------------------
 # Prefix "/" is no option: CMake's GNUInstallDirs turns it into /usr for the .pc files.
@@ -80,10 +90,11 @@ CMakeBuild() {
     DESTDIR=$work/stage cmake --install "$work/build/$name"
 }
 
-# Video, events and timers with OpenGL; audio, joystick, haptic, sensor and HID are off.
+# Video, events and timers with OpenGL, and audio (WASAPI, DirectSound or winmm, whichever
+# the system has, for the kit's sounds); joystick, haptic, sensor and HID are off.
 Step sdl2 CMakeBuild sdl2 "$work/src/libsdl2" \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF -DSDL_CCACHE=OFF \
-  -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF \
+  -DSDL_AUDIO=ON -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF \
   -DSDL_VULKAN=OFF -DSDL_OPENGLES=OFF
 
 EpoxyBuild() {
@@ -118,9 +129,16 @@ EOF
 # WGL is on by itself for a Windows host; the check above makes sure.
 Step epoxy EpoxyBuild
 
+# The PNG decoder (platform/images.cpp), as on the other systems.
+Step png PngDecoderBuild $triple-gcc-posix $triple-ar ""
+# The Ogg Vorbis decoder (platform/core/sound_decoding.cpp), as on the other systems.
+Step vorbis VorbisDecoderBuild $triple-gcc-posix $triple-ar ""
+
+# FreeType's gzip module takes this zlib too: with its own bundled copy, whose functions are
+# not all private, the program would link two (multiple definitions of inflate's).
 Step freetype CMakeBuild freetype "$work/src/freetype" \
-  -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
-  -DFT_DISABLE_BROTLI=ON
+  -DFT_REQUIRE_ZLIB=ON -DZLIB_INCLUDE_DIR="$root/include" -DZLIB_LIBRARY="$root/lib/libz.a" \
+  -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 
 Step googletest CMakeBuild googletest /usr/src/googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
 
@@ -163,13 +181,15 @@ for name in order:
 open(path, 'w').write('\n'.join(out) + '\n')
 PY
   done
+  # FreeType's CMake package names the zlib it was built with by its staged path.
+  grep -rIl -- "$work/stage" "$root" | while read -r f; do sed -i "s|$work/stage||g" "$f"; done
   # Nothing may point at the scratch folder: the sysroot is renamed after this.
   if grep -rIl -- "$work" "$root"; then echo "paths into the scratch folder remain"; return 1; fi
   echo "files naming the sysroot's own folder:"
   grep -rIl -- "$sysroot" "$root" || true
   if find "$root" -name '*.dll' -o -name '*.dll.a' | grep .; then echo "DLLs built"; return 1; fi
   PKG_CONFIG_LIBDIR=$root/lib/pkgconfig:$root/share/pkgconfig PKG_CONFIG_SYSROOT_DIR=$root \
-    pkg-config --cflags --libs sdl2 epoxy freetype2 gtest gmock glm
+    pkg-config --cflags --libs sdl2 epoxy freetype2 spng vorbisfile gtest gmock glm
 }
 Step finish Finish
 

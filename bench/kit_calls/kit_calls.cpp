@@ -64,6 +64,17 @@ void BM_PrintFrameRate(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintFrameRate);
 
+// A game's text line: UTF-8 beyond ASCII (Latin, Greek, Cyrillic, a symbol) and a line
+// break, printed every frame. Its glyphs are rendered into the atlas during the warm-up, so
+// the steady state allocates nothing.
+void BM_PrintText(benchmark::State& state) {
+  RunCounted(state, [](const bench::Scene&) {
+    SetPrintPosition(8, 200);
+    PrintText("Score \xc3\xa9\xce\xa9\xd0\x96 \xe2\x82\xac 120\nLives \xe2\x99\xa5\xe2\x99\xa5\xe2\x99\xa5");
+  });
+}
+BENCHMARK(BM_PrintText);
+
 // One uncapped PresentFrame after the frame loop's other calls; the time includes the
 // rasterising, so it says more about the machine than the kit: the allocations are the point.
 void BM_PresentFrame(benchmark::State& state) {

@@ -58,26 +58,80 @@ class HandleTable {
     if (!page.used[slot]) {
       page.used[slot] = true;
       page.entries[slot] = Entry{};
-      live_.insert(std::upper_bound(live_.begin(), live_.end(), number), number);
+      const auto at = std::lower_bound(live_.begin(), live_.end(), number);
+      if (at != live_.end() && *at == number) {
+        --dead_;  // its removal was still in the list: it stands again
+      } else {
+        live_.insert(at, number);
+      }
       if (created) *created = true;
+      peak_ = std::max(peak_, Size());
+      shrinkArmed_ = shrinkArmed_ || peak_ >= MinLiveCapacity;
     }
     return &page.entries[slot];
   }
 
+  // Removes the entry behind `number`, if any (false when there was none). A page left with
+  // no entry is freed, and the list of live numbers gives back its room once it is mostly
+  // empty, so a table that grew and shrank costs what it holds, not what it once held.
+  bool Erase(int number) {
+    if (!IsValidNumber(number)) return false;
+    const int index = number >> PageBits;
+    Page* page = FindPage(index);
+    const int slot = number & PageMask;
+    if (page == nullptr || !page->used[slot]) return false;
+    page->used[slot] = false;
+    page->entries[slot] = Entry{};  // lets go of whatever the entry held
+    // The number leaves the list later, with others: removing numbers one by one from the
+    // front of a long sorted list would move the rest of it each time.
+    if (++dead_ * 2 > live_.size()) Compact();
+    if (page->used.none()) {
+      pages_.erase(SlotAtOrAfter(index));
+      lastPage_ = nullptr;
+      lastIndex_ = -1;
+      if (pages_.capacity() > MinLiveCapacity && pages_.size() < pages_.capacity() / 4) {
+        pages_.shrink_to_fit();
+      }
+    }
+    return true;
+  }
+
+  // True each time the table has fallen to a quarter of the most it held since the last
+  // time, and when it has emptied, once it has held MinLiveCapacity entries: the moments to
+  // hand memory back to the system, a few per drain however large.
+  bool TakeShrink() {
+    if (!shrinkArmed_ || (Size() * 4 > peak_ && Size() != 0)) return false;
+    peak_ = Size();
+    shrinkArmed_ = peak_ != 0;
+    return true;
+  }
+
+  // Pages in use (for tests: empty ones are freed).
+  std::size_t PageCount() const { return pages_.size(); }
+
   // Live numbers in ascending order.
-  const std::vector<int>& Numbers() const { return live_; }
-  std::size_t Size() const { return live_.size(); }
-  bool Empty() const { return live_.empty(); }
+  const std::vector<int>& Numbers() const {
+    Compact();
+    return live_;
+  }
+  std::size_t Size() const { return live_.size() - dead_; }
+  bool Empty() const { return Size() == 0; }
 
   // Calls f(number, entry) for every live entry in ascending number order.
   template <typename F>
   void ForEach(F&& f) {
-    for (int number : live_) f(number, *Find(number));
+    for (std::size_t i = 0; i < live_.size(); ++i) {
+      const int number = live_[i];
+      if (Entry* entry = Find(number)) f(number, *entry);
+    }
   }
 
   void Clear() {
     pages_.clear();
     live_.clear();
+    dead_ = 0;
+    peak_ = 0;
+    shrinkArmed_ = false;
     lastPage_ = nullptr;
     lastIndex_ = -1;
   }
@@ -86,6 +140,8 @@ class HandleTable {
   static constexpr int PageBits = 10;
   static constexpr int PageSize = 1 << PageBits;
   static constexpr int PageMask = PageSize - 1;
+  // Below this the live list keeps its room: shrinking a small list saves nothing.
+  static constexpr std::size_t MinLiveCapacity = 1024;
 
   struct Page {
     std::array<Entry, PageSize> entries{};
@@ -120,8 +176,24 @@ class HandleTable {
     return *lastPage_;
   }
 
+  // Drops the removed numbers from the list, and gives back its room once it is mostly empty.
+  void Compact() const {
+    if (dead_ == 0) return;
+    live_.erase(std::remove_if(live_.begin(), live_.end(), [this](int n) { return !Find(n); }),
+                live_.end());
+    dead_ = 0;
+    if (live_.capacity() > MinLiveCapacity && live_.size() < live_.capacity() / 4) {
+      live_.shrink_to_fit();
+    }
+  }
+
   std::vector<PageSlot> pages_;  // sorted by index; a program uses one or two
-  std::vector<int> live_;
+  // The live numbers, sorted, and among them `dead_` removed ones not yet dropped (Compact).
+  // Mutable: Numbers() drops them first.
+  mutable std::vector<int> live_;
+  mutable std::size_t dead_ = 0;
+  std::size_t peak_ = 0;  // the most entries since TakeShrink last said yes
+  bool shrinkArmed_ = false;
   // The page of the last lookup: a frame looks up sprites 1…64 in order, all on one page.
   mutable Page* lastPage_ = nullptr;
   mutable int lastIndex_ = -1;

@@ -44,6 +44,11 @@ bool RenderBuiltInGlyphs(int cellHeight, GlyphCells& cells) {
   return face != nullptr && RenderCells(face, cellHeight, cells);
 }
 
+bool RenderBuiltInGlyph(int cellHeight, int cellWidth, char32_t c, unsigned char* cell) {
+  FT_Face face = Face();
+  return face != nullptr && RenderCell(face, cellHeight, cellWidth, c, cell);
+}
+
 void ReleaseBuiltInGlyphs() {
   if (state.face) FT_Done_Face(state.face);
   if (state.library) FT_Done_FreeType(state.library);

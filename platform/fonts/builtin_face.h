@@ -12,6 +12,9 @@ namespace kit::fonts {
 // fonts::RenderCells does (freetype_cells.h); false only for a height that is not positive or
 // when FreeType itself fails (one line on stderr the first time).
 bool RenderBuiltInGlyphs(int cellHeight, GlyphCells& cells);
+// One more character in a cell of the width RenderBuiltInGlyphs chose at this height, as
+// fonts::RenderCell does.
+bool RenderBuiltInGlyph(int cellHeight, int cellWidth, char32_t c, unsigned char* cell);
 // Lets go of the face; the next RenderBuiltInGlyphs loads it again.
 void ReleaseBuiltInGlyphs();
 

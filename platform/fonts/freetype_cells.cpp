@@ -18,21 +18,40 @@ unsigned char Coverage(const FT_Bitmap& bitmap, const unsigned char* row, unsign
   return row[column];
 }
 
-// Copies one rendered glyph into its cell, clipped to the cell.
-void CopyGlyph(const FT_Bitmap& bitmap, int left, int top, GlyphCells& cells, int slot) {
-  unsigned char* cell = cells.coverage.data() +
-                        static_cast<std::size_t>(slot) * cells.cellWidth * cells.cellHeight;
+// Copies one rendered glyph into its cell (width × height bytes), clipped to the cell.
+void CopyGlyph(const FT_Bitmap& bitmap, int left, int top, unsigned char* cell, int width,
+               int height) {
   for (unsigned row = 0; row < bitmap.rows; ++row) {
     const int y = top + static_cast<int>(row);
-    if (y < 0 || y >= cells.cellHeight) continue;
+    if (y < 0 || y >= height) continue;
     const unsigned char* source = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
     for (unsigned column = 0; column < bitmap.width; ++column) {
       const int x = left + static_cast<int>(column);
-      if (x < 0 || x >= cells.cellWidth) continue;
-      cell[static_cast<std::size_t>(y) * cells.cellWidth + x] = Coverage(bitmap, source, column);
+      if (x < 0 || x >= width) continue;
+      cell[static_cast<std::size_t>(y) * width + x] = Coverage(bitmap, source, column);
     }
   }
 }
+
+bool RequestHeight(FT_Face face, int cellHeight) {
+  FT_Size_RequestRec request = {FT_SIZE_REQUEST_TYPE_REAL_DIM, 0, cellHeight * 64, 0, 0};
+  return face != nullptr && cellHeight > 0 && FT_Request_Size(face, &request) == 0;
+}
+
+// Renders `c` (the face's missing-glyph box where it has none) at the face's current size
+// into a cell whose baseline lies `baseline` rows down.
+void RenderInto(FT_Face face, char32_t c, int baseline, unsigned char* cell, int width,
+                int height) {
+  if (FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_RENDER) != 0) return;
+  const FT_GlyphSlot glyph = face->glyph;
+  if (glyph->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY &&
+      glyph->bitmap.pixel_mode != FT_PIXEL_MODE_MONO) {
+    return;
+  }
+  CopyGlyph(glyph->bitmap, glyph->bitmap_left, baseline - glyph->bitmap_top, cell, width, height);
+}
+
+int Baseline(FT_Face face) { return static_cast<int>((face->size->metrics.ascender + 32) >> 6); }
 
 // The advance of "0" at the face's current size, in whole pixels.
 int CellWidth(FT_Face face) {
@@ -43,23 +62,23 @@ int CellWidth(FT_Face face) {
 }  // namespace
 
 bool RenderCells(FT_Face face, int cellHeight, GlyphCells& cells) {
-  FT_Size_RequestRec request = {FT_SIZE_REQUEST_TYPE_REAL_DIM, 0, cellHeight * 64, 0, 0};
-  if (face == nullptr || cellHeight <= 0 || FT_Request_Size(face, &request) != 0) return false;
+  if (!RequestHeight(face, cellHeight)) return false;
   cells.cellWidth = CellWidth(face);
   cells.cellHeight = cellHeight;
   cells.coverage.assign(
       static_cast<std::size_t>(GlyphCount) * cells.cellWidth * cellHeight, 0);
-  const int baseline = static_cast<int>((face->size->metrics.ascender + 32) >> 6);
+  const int baseline = Baseline(face);
+  const std::size_t cellBytes = static_cast<std::size_t>(cells.cellWidth) * cellHeight;
   for (int c = FirstGlyph; c <= LastGlyph; ++c) {
-    if (FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_RENDER) != 0) continue;
-    const FT_GlyphSlot glyph = face->glyph;
-    if (glyph->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY &&
-        glyph->bitmap.pixel_mode != FT_PIXEL_MODE_MONO) {
-      continue;
-    }
-    CopyGlyph(glyph->bitmap, glyph->bitmap_left, baseline - glyph->bitmap_top, cells,
-              c - FirstGlyph);
+    RenderInto(face, static_cast<char32_t>(c), baseline,
+               cells.coverage.data() + (c - FirstGlyph) * cellBytes, cells.cellWidth, cellHeight);
   }
+  return true;
+}
+
+bool RenderCell(FT_Face face, int cellHeight, int cellWidth, char32_t c, unsigned char* cell) {
+  if (cellWidth <= 0 || !RequestHeight(face, cellHeight)) return false;
+  RenderInto(face, c, Baseline(face), cell, cellWidth, cellHeight);
   return true;
 }
 

@@ -1,4 +1,4 @@
-// A FreeType face's printable ASCII glyphs laid out in the kit's glyph cells. Shared by every
+// A FreeType face's glyphs (printable ASCII at once, others one by one) laid out in the kit's glyph cells. Shared by every
 // glyph source that renders with FreeType: a system's font file and the built-in face.
 #pragma once
 
@@ -14,5 +14,9 @@ namespace kit::fonts {
 // the advance of "0" (every advance, for a monospaced face), each glyph clipped to its cell.
 // False when the face cannot be sized so (or the height is not positive).
 bool RenderCells(FT_Face face, int cellHeight, GlyphCells& cells);
+// Renders one more character laid out the same way into `cell` (cellWidth × cellHeight bytes,
+// cleared by the caller); a character the face lacks gets the face's missing-glyph box.
+// False when the face cannot be sized so.
+bool RenderCell(FT_Face face, int cellHeight, int cellWidth, char32_t c, unsigned char* cell);
 
 }  // namespace kit::fonts

@@ -1,6 +1,7 @@
 // Text: the system's glyph source, or the built-in face where it has none (or when StartUp
 // asks for the built-in face alone), renders the printable ASCII glyphs once per cell
-// height, laid out here in a coverage atlas of whole cells, and a line of text is one
+// height, laid out here in a coverage atlas of whole cells, and every other character the
+// first time it is printed at that height (the atlas keeps it); a line of UTF-8 text is one
 // instanced draw of cell quads. An opaque cell mixes background and foreground by the glyph's
 // coverage; a transparent one blends the foreground by it. Should FreeType fail altogether,
 // cells are drawn empty.
@@ -10,9 +11,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/backend_draw.h"
+#include "platform/core/utf8.h"
 #include "platform/core/real_format.h"
 #include "platform/fonts/builtin_face.h"
 #include "platform/gl/renderers.h"
@@ -37,13 +40,29 @@ void main() {
 )";
 
 constexpr int AtlasColumns = 16;
-constexpr int AtlasRows = (fonts::GlyphCount + AtlasColumns - 1) / AtlasColumns;
 constexpr int LargestCell = 100;  // SetFontHeight's ceiling
+// Past this the atlas takes no more rows: every GL and WebGL2 takes textures this tall.
+constexpr int MaxAtlasSide = 2048;
+// The slot after printable ASCII holds U+FFFD, drawn for bad bytes and for any character
+// that finds the atlas full; the others after it are taken on demand.
+constexpr int ReplacementSlot = fonts::GlyphCount;
+constexpr int FixedSlots = fonts::GlyphCount + 1;
+
+// Where a glyph's cells come from: the face the atlas was made from renders its later
+// characters too.
+enum class Source { None, System, BuiltIn };
 
 struct Atlas {
   GLuint texture = 0;
   int cellWidth = 0;
+  int cellHeight = 0;
   bool made = false;
+  Source source = Source::None;
+  int rows = 0;     // rows of cells the texture has now
+  int maxRows = 0;  // and may grow to
+  int slotsUsed = 0;
+  std::vector<unsigned char> pixels;  // the texture's coverage, kept to grow it
+  std::unordered_map<char32_t, int> slots;  // characters beyond ASCII and their slots
 };
 
 struct {
@@ -55,38 +74,21 @@ struct {
   bool builtInFace = false;
 } state;
 
-// The atlas for this cell height, rendered on first use: the system's glyph cells laid out
-// AtlasColumns to a row.
-Atlas& AtlasFor(int cellHeight) {
-  Atlas& atlas = state.atlases[cellHeight];
-  if (atlas.made) return atlas;
-  atlas.made = true;
-  fonts::GlyphCells glyphs;
-  const bool rendered = (!state.builtInFace && system::RenderGlyphs(cellHeight, glyphs)) ||
-                        fonts::RenderBuiltInGlyphs(cellHeight, glyphs);
-  if (!rendered) {
-    atlas.cellWidth = std::max(1, cellHeight / 2);  // a monospaced face's usual proportion
-    return atlas;
-  }
-  atlas.cellWidth = glyphs.cellWidth;
-  const int atlasWidth = AtlasColumns * atlas.cellWidth;
-  const int atlasHeight = AtlasRows * cellHeight;
-  std::vector<unsigned char> pixels(static_cast<std::size_t>(atlasWidth) * atlasHeight, 0);
-  const std::size_t cellBytes = static_cast<std::size_t>(atlas.cellWidth) * cellHeight;
-  for (int slot = 0; slot < fonts::GlyphCount; ++slot) {
-    const unsigned char* cell = glyphs.coverage.data() + slot * cellBytes;
-    const int cellX = (slot % AtlasColumns) * atlas.cellWidth;
-    const int cellY = (slot / AtlasColumns) * cellHeight;
-    for (int row = 0; row < cellHeight; ++row) {
-      std::copy_n(cell + static_cast<std::size_t>(row) * atlas.cellWidth, atlas.cellWidth,
-                  pixels.begin() + static_cast<std::ptrdiff_t>(cellY + row) * atlasWidth + cellX);
-    }
-  }
-  glGenTextures(1, &atlas.texture);
+int AtlasWidth(const Atlas& atlas) { return AtlasColumns * atlas.cellWidth; }
+
+unsigned char* CellPixels(Atlas& atlas, int slot) {
+  const int x = (slot % AtlasColumns) * atlas.cellWidth;
+  const int y = (slot / AtlasColumns) * atlas.cellHeight;
+  return atlas.pixels.data() + static_cast<std::ptrdiff_t>(y) * AtlasWidth(atlas) + x;
+}
+
+// Puts the whole of atlas.pixels into a texture of its size.
+void UploadAtlas(Atlas& atlas) {
+  if (atlas.texture == 0) glGenTextures(1, &atlas.texture);
   glBindTexture(GL_TEXTURE_2D, atlas.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // rows of single bytes
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlasWidth, atlasHeight, 0, GL_RED, GL_UNSIGNED_BYTE,
-               pixels.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, AtlasWidth(atlas), atlas.rows * atlas.cellHeight, 0, GL_RED,
+               GL_UNSIGNED_BYTE, atlas.pixels.data());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   // Cells are drawn texel for pixel; no mipmaps, so the default filter would leave it unusable.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -94,7 +96,99 @@ Atlas& AtlasFor(int cellHeight) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+// Renders `c` into its cell of atlas.pixels from the atlas's own face.
+bool RenderInto(Atlas& atlas, int slot, char32_t c) {
+  // The cell is a strided part of the atlas: render into a scratch cell, then copy rows.
+  std::vector<unsigned char> cell(static_cast<std::size_t>(atlas.cellWidth) * atlas.cellHeight, 0);
+  const bool rendered =
+      atlas.source == Source::System
+          ? system::RenderGlyph(atlas.cellHeight, atlas.cellWidth, c, cell.data())
+          : fonts::RenderBuiltInGlyph(atlas.cellHeight, atlas.cellWidth, c, cell.data());
+  if (!rendered) return false;
+  unsigned char* to = CellPixels(atlas, slot);
+  for (int row = 0; row < atlas.cellHeight; ++row) {
+    std::copy_n(cell.begin() + static_cast<std::ptrdiff_t>(row) * atlas.cellWidth, atlas.cellWidth,
+                to + static_cast<std::ptrdiff_t>(row) * AtlasWidth(atlas));
+  }
+  return true;
+}
+
+// The atlas for this cell height, rendered on first use: the system's glyph cells (or the
+// built-in face's) laid out AtlasColumns to a row, U+FFFD after them, room for more below.
+Atlas& AtlasFor(int cellHeight) {
+  Atlas& atlas = state.atlases[cellHeight];
+  if (atlas.made) return atlas;
+  atlas.made = true;
+  fonts::GlyphCells glyphs;
+  if (!state.builtInFace && system::RenderGlyphs(cellHeight, glyphs)) {
+    atlas.source = Source::System;
+  } else if (fonts::RenderBuiltInGlyphs(cellHeight, glyphs)) {
+    atlas.source = Source::BuiltIn;
+  } else {
+    atlas.cellWidth = std::max(1, cellHeight / 2);  // a monospaced face's usual proportion
+    return atlas;
+  }
+  atlas.cellWidth = glyphs.cellWidth;
+  atlas.cellHeight = cellHeight;
+  atlas.rows = (FixedSlots + AtlasColumns - 1) / AtlasColumns;
+  atlas.maxRows = std::max(atlas.rows, MaxAtlasSide / cellHeight);
+  atlas.pixels.assign(static_cast<std::size_t>(AtlasWidth(atlas)) * atlas.rows * cellHeight, 0);
+  const std::size_t cellBytes = static_cast<std::size_t>(atlas.cellWidth) * cellHeight;
+  for (int slot = 0; slot < fonts::GlyphCount; ++slot) {
+    const unsigned char* cell = glyphs.coverage.data() + slot * cellBytes;
+    unsigned char* to = CellPixels(atlas, slot);
+    for (int row = 0; row < cellHeight; ++row) {
+      std::copy_n(cell + static_cast<std::size_t>(row) * atlas.cellWidth, atlas.cellWidth,
+                  to + static_cast<std::ptrdiff_t>(row) * AtlasWidth(atlas));
+    }
+  }
+  RenderInto(atlas, ReplacementSlot, ReplacementCharacter);
+  atlas.slotsUsed = FixedSlots;
+  UploadAtlas(atlas);
   return atlas;
+}
+
+// Drops the characters taken on demand, keeping ASCII and U+FFFD (their rows stay).
+void ForgetExtraGlyphs(Atlas& atlas) {
+  atlas.slots.clear();
+  atlas.slotsUsed = FixedSlots;
+}
+
+// The atlas slot showing `c`: printable ASCII where it always is, others rendered into the
+// next free slot the first time (the texture grows by rows while it may). Controls show as a
+// blank cell; a full atlas shows U+FFFD.
+int SlotFor(Atlas& atlas, char32_t c) {
+  if (c >= static_cast<char32_t>(fonts::FirstGlyph) && c <= static_cast<char32_t>(fonts::LastGlyph))
+    return static_cast<int>(c) - fonts::FirstGlyph;
+  if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return 0;  // the space's cell
+  if (c == ReplacementCharacter || atlas.source == Source::None) return ReplacementSlot;
+  if (const auto found = atlas.slots.find(c); found != atlas.slots.end()) return found->second;
+  const int slot = atlas.slotsUsed;
+  if (slot >= atlas.maxRows * AtlasColumns) return ReplacementSlot;
+  const bool grow = slot >= atlas.rows * AtlasColumns;
+  if (grow) {
+    atlas.rows = std::min(atlas.maxRows, atlas.rows * 2);
+    atlas.pixels.resize(static_cast<std::size_t>(AtlasWidth(atlas)) * atlas.rows * atlas.cellHeight, 0);
+  }
+  if (!RenderInto(atlas, slot, c)) return ReplacementSlot;
+  ++atlas.slotsUsed;
+  atlas.slots.emplace(c, slot);
+  if (grow) {
+    UploadAtlas(atlas);
+  } else {
+    glBindTexture(GL_TEXTURE_2D, atlas.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, AtlasWidth(atlas));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, (slot % AtlasColumns) * atlas.cellWidth,
+                    (slot / AtlasColumns) * atlas.cellHeight, atlas.cellWidth, atlas.cellHeight,
+                    GL_RED, GL_UNSIGNED_BYTE, CellPixels(atlas, slot));
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  return slot;
 }
 
 void DropAtlases() {
@@ -146,25 +240,38 @@ void DrawTextRow(std::string_view text, long long x, long long y, const TextStyl
               int bufferWidth, int bufferHeight) {
   const int height = style.cellHeight;
   if (state.program == 0 || height <= 0 || height > LargestCell || text.empty()) return;
-  const Atlas& atlas = AtlasFor(height);
+  Atlas& atlas = AtlasFor(height);
   const int width = atlas.cellWidth;
   // Only whole rows of cells on the buffer are drawn; the rest is clipped by the rasteriser.
   if (y + height <= 0 || y >= bufferHeight) return;
+  // A full atlas starts its extra characters afresh before a row, not during one: the
+  // cells already laid out point at their slots.
+  if (atlas.slotsUsed >= atlas.maxRows * AtlasColumns) ForgetExtraGlyphs(atlas);
   state.cells.clear();
   const float atlasWidth = static_cast<float>(AtlasColumns * width);
-  const float atlasHeight = static_cast<float>(AtlasRows * height);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const long long left = x + static_cast<long long>(i) * width;
-    if (left + width <= 0 || left >= bufferWidth) continue;
-    int c = static_cast<unsigned char>(text[i]);
-    if (c < fonts::FirstGlyph || c > fonts::LastGlyph) c = fonts::FirstGlyph;
-    const int slot = c - fonts::FirstGlyph;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t left = text.size();
+  for (long long i = 0; left > 0; ++i) {
+    std::size_t used = 0;
+    const char32_t c = DecodeUtf8(bytes, left, used);
+    bytes += used;
+    left -= used;
+    const long long left = x + i * width;
+    if (left >= bufferWidth) break;
+    if (left + width <= 0) continue;
+    const int slot = SlotFor(atlas, c);
     const float u = static_cast<float>((slot % AtlasColumns) * width);
     const float v = static_cast<float>((slot / AtlasColumns) * height);
+    // v in texels for now: a character rendered later in the row may grow the atlas.
     state.cells.push_back({static_cast<float>(left), static_cast<float>(y),
                            static_cast<float>(left + width), static_cast<float>(y + height),
-                           u / atlasWidth, v / atlasHeight, (u + width) / atlasWidth,
-                           (v + height) / atlasHeight, style.foreground});
+                           u / atlasWidth, v, (u + width) / atlasWidth, v + height,
+                           style.foreground});
+  }
+  const float atlasHeight = static_cast<float>(std::max(1, atlas.rows) * height);
+  for (SpriteQuad& cell : state.cells) {
+    cell.v0 /= atlasHeight;
+    cell.v1 /= atlasHeight;
   }
   if (state.cells.empty()) return;
   const int count = static_cast<int>(state.cells.size());

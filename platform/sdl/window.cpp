@@ -2,6 +2,9 @@
 // and place, and the swap. The same on every system; what differs (the driver to ask for,
 // the end signals, the guard against the window going away) comes from system/.
 //
+// Keys reach the kit as its own codes through one scancode table (key_codes.h), typed text
+// as code points, the pointer in window pixels: the input module maps it onto the picture.
+//
 // Depends on SDL2 (video), libepoxy, system/ and the back buffer (gl/back_buffer.cpp).
 // Limits: one window per process; after CloseWindow it can be opened anew.
 #include <SDL.h>
@@ -9,14 +12,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/core/input_state.h"
 #include "platform/core/title_text.h"
+#include "platform/core/utf8.h"
 #include "platform/core/window_placement.h"
 #include "platform/gl/gl.h"
 #include "platform/gl/gl_util.h"
 #include "platform/gl/window_surface.h"
+#include "platform/kit.h"
+#include "platform/sdl/key_codes.h"
 #include "platform/system/end_signals.h"
 #include "platform/system/title_decoding.h"
 #include "platform/system/window_system.h"
@@ -51,6 +59,8 @@ struct {
   Uint64 keepUntilMs = 0;
   int swapIntervalAsked = 0;
   bool swapIntervalGranted = false;
+  kit::InputState input;
+  int pointerX = 0, pointerY = 0;  // the last position SDL reported, in window pixels
 } state;
 
 bool UserChoseDriver() {
@@ -113,6 +123,35 @@ void KeepClientCornerAt(int x, int y) {
   SDL_SetWindowPosition(state.window, state.keptX, state.keptY);
 }
 
+// SDL numbers the middle button 2 and the right one 3; the kit, 3 and 2.
+int KitButton(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return MouseLeft;
+    case SDL_BUTTON_RIGHT: return MouseRight;
+    case SDL_BUTTON_MIDDLE: return MouseMiddle;
+    default: return 0;
+  }
+}
+
+void PointerAt(int x, int y) {
+  state.pointerX = x;
+  state.pointerY = y;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(state.window, &width, &height);
+  state.input.Pointer(x, y, width, height);
+}
+
+void Typed(const char* text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  std::size_t left = std::strlen(text);
+  while (left > 0) {
+    std::size_t used = 1;
+    state.input.Typed(DecodeUtf8(bytes, left, used));
+    bytes += used;
+    left -= used;
+  }
+}
+
 void HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
@@ -124,9 +163,31 @@ void HandleEvent(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) state.endRequested = true;
       if (event.window.event == SDL_WINDOWEVENT_MOVED)
         KeepClientCornerAt(event.window.data1, event.window.data2);
+      // Keys let go of while another window has the focus never come up here.
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) state.input.FocusLost();
       break;
     case SDL_KEYDOWN:
       if (event.key.keysym.sym == SDLK_ESCAPE) state.endRequested = true;
+      if (event.key.repeat == 0) state.input.Key(KeyOfScancode(event.key.keysym.scancode), true);
+      break;
+    case SDL_KEYUP:
+      state.input.Key(KeyOfScancode(event.key.keysym.scancode), false);
+      break;
+    case SDL_TEXTINPUT:
+      Typed(event.text.text);
+      break;
+    case SDL_MOUSEMOTION:
+      PointerAt(event.motion.x, event.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      PointerAt(event.button.x, event.button.y);
+      state.input.Button(KitButton(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
+      break;
+    case SDL_MOUSEWHEEL:
+      // A system set to "natural" scrolling reports the other way round, and says so.
+      state.input.Wheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
+                                                                        : event.wheel.y);
       break;
     default:
       break;
@@ -192,6 +253,8 @@ bool OpenWindow(const WindowOptions& options) {
   state.endRequested = false;
   state.awaitingFrame = false;
   state.keepingCorner = false;
+  state.input = {};
+  state.pointerX = state.pointerY = 0;
   return true;
 }
 
@@ -211,6 +274,8 @@ void CloseWindow() {
 }
 
 bool WindowOpen() { return state.window != nullptr; }
+
+kit::InputState& Input() { return state.input; }
 
 void SetTitleCp932(const char* bytes) {
   if (state.window == nullptr || bytes == nullptr) return;
@@ -314,16 +379,82 @@ void SwapWindow() {
 
 // ---- Test seam: what a user would do, as SDL would report it ----
 
-void InjectKey(kit::TestKey key) {
+// The key's symbol is the one the layout in force gives its scancode, as SDL reports it.
+void InjectKeyCode(int key, bool down) {
+  const SDL_Scancode scancode = ScancodeOfKey(key);
+  if (scancode == SDL_SCANCODE_UNKNOWN) return;
   SDL_Event event{};
-  event.type = SDL_KEYDOWN;
-  switch (key) {
-    case kit::TestKey::Escape: event.key.keysym.sym = SDLK_ESCAPE; break;
-    case kit::TestKey::Space: event.key.keysym.sym = SDLK_SPACE; break;
-    case kit::TestKey::Q: event.key.keysym.sym = SDLK_q; break;
-    case kit::TestKey::F4: event.key.keysym.sym = SDLK_F4; break;
-    case kit::TestKey::Return: event.key.keysym.sym = SDLK_RETURN; break;
+  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.scancode = scancode;
+  event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+  if (state.window != nullptr) event.key.windowID = SDL_GetWindowID(state.window);
+  SDL_PushEvent(&event);
+}
+
+// In events of at most SDL's 31 bytes, cut between characters as SDL cuts them.
+void InjectText(const char* utf8) {
+  constexpr std::size_t Room = SDL_TEXTINPUTEVENT_TEXT_SIZE - 1;
+  std::size_t left = std::strlen(utf8);
+  while (left > 0) {
+    std::size_t n = std::min(left, Room);
+    const auto trail = [&](std::size_t k) { return (utf8[k] & 0xC0) == 0x80; };
+    if (n < left) {
+      std::size_t cut = n;
+      while (cut > n - 3 && trail(cut)) --cut;
+      if (cut > 0 && !trail(cut)) n = cut;
+    }
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    if (state.window != nullptr) event.text.windowID = SDL_GetWindowID(state.window);
+    std::memcpy(event.text.text, utf8, n);
+    SDL_PushEvent(&event);
+    utf8 += n;
+    left -= n;
   }
+}
+
+void InjectMouseMotion(int x, int y) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  if (state.window != nullptr) event.motion.windowID = SDL_GetWindowID(state.window);
+  event.motion.x = x;
+  event.motion.y = y;
+  SDL_PushEvent(&event);
+}
+
+void InjectMouseButton(int button, bool down) {
+  SDL_Event event{};
+  event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  switch (button) {
+    case MouseLeft: event.button.button = SDL_BUTTON_LEFT; break;
+    case MouseRight: event.button.button = SDL_BUTTON_RIGHT; break;
+    case MouseMiddle: event.button.button = SDL_BUTTON_MIDDLE; break;
+    default: return;
+  }
+  if (state.window != nullptr) event.button.windowID = SDL_GetWindowID(state.window);
+  event.button.clicks = 1;
+  event.button.x = state.pointerX;  // where the pointer is, as a real click reports it
+  event.button.y = state.pointerY;
+  SDL_PushEvent(&event);
+}
+
+void InjectWheel(int notches) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEWHEEL;
+  if (state.window != nullptr) event.wheel.windowID = SDL_GetWindowID(state.window);
+  event.wheel.y = notches;
+  event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  SDL_PushEvent(&event);
+}
+
+void InjectFocusLoss() {
+  if (state.window == nullptr) return;
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  event.window.windowID = SDL_GetWindowID(state.window);
   SDL_PushEvent(&event);
 }
 

@@ -1,5 +1,7 @@
-// The C heap's tuning for a renderer that allocates large blocks every frame.
+// The C heap's tuning for a renderer that allocates large blocks every frame, and its figures.
 #pragma once
+
+#include <cstddef>
 
 namespace kit::system {
 
@@ -7,5 +9,17 @@ namespace kit::system {
 // C library would hand the heap's top back to the system each time and grow it again, keep
 // it instead. Nothing to do where the heap does not trim so eagerly.
 void KeepHeapTopForFrames();
+
+// Hands the heap's free pages back to the system (which KeepHeapTopForFrames would otherwise
+// keep): for when the program has just let go of most of what it had made.
+void ReturnFreeHeap();
+
+// Bytes the C heap has handed out and not had back; -1 where the system cannot tell.
+long long HeapBytesInUse();
+
+// Whether a block this large can be had without taking the process down: false only where
+// the heap is fixed and a failed allocation aborts (the web), and the heap has not that much
+// room left; elsewhere true (the allocation itself then says, as malloc's null or new's throw).
+bool HeapHasRoomFor(std::size_t bytes);
 
 }  // namespace kit::system

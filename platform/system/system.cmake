@@ -12,7 +12,7 @@ endif()
 set(KIT_HAS_X11 OFF CACHE INTERNAL "")
 # The window layer: SDL's (platform/sdl/) on the desktop systems; the web brings its own.
 if(NOT KIT_SYSTEM STREQUAL "web")
-  target_sources(kit PRIVATE sdl/window.cpp sdl/clock.cpp)
+  target_sources(kit PRIVATE sdl/window.cpp sdl/key_codes.cpp sdl/clock.cpp sdl/audio.cpp)
   target_link_libraries(kit PRIVATE PkgConfig::SDL2 PkgConfig::EPOXY)
 endif()
 
@@ -26,6 +26,8 @@ if(KIT_SYSTEM STREQUAL "posix")
     system/posix/end_signals.cpp
     system/posix/precise_sleep.cpp
     system/posix/heap.cpp
+    system/posix/file_open.cpp
+    system/posix/heap_use.cpp
     system/posix/glyph_source.cpp
     system/posix/title_decoding.cpp
     system/posix/x11_window_system.cpp
@@ -47,6 +49,7 @@ elseif(KIT_SYSTEM STREQUAL "windows")
     system/windows/end_signals.cpp
     system/windows/precise_sleep.cpp
     system/windows/heap.cpp
+    system/windows/file_open.cpp
     system/windows/glyph_source.cpp
     system/windows/title_decoding.cpp
     system/windows/window_system.cpp
@@ -60,24 +63,36 @@ elseif(KIT_SYSTEM STREQUAL "web")
   # The web (Emscripten, cmake/emscripten-web.cmake): the page's canvas, WebGL2 context, keys
   # and clock through Emscripten's HTML5 API, the browser's Shift_JIS decoder, the built-in
   # face. The program links to display-test.js (+ .wasm, and a worker script for its
-  # threads); the page is platform/system/web/index.html, which scripts/build-web.sh puts
-  # beside them. ASYNCIFY lets the kit's waits hand the browser its main thread;
+  # threads); the page is made from platform/system/web/index.html by kit_add_web_page
+  # (cmake/kit_web_page.cmake), which the installed package carries too. ASYNCIFY lets the
+  # kit's waits hand the browser its main thread;
   # EXIT_RUNTIME lets the program's exit end it (its workers too) and tell the page.
   target_sources(kit PRIVATE
     system/web/window.cpp
     system/web/page.cpp
+    system/web/key_codes.cpp
     system/web/end_signals.cpp
     system/web/precise_sleep.cpp
     system/web/heap.cpp
+    # Emscripten's file system is POSIX's: the bundle's files open as Linux's do.
+    system/posix/file_open.cpp
     system/web/glyph_source.cpp
     system/web/title_decoding.cpp
+    system/web/audio.cpp
   )
-  target_link_options(kit INTERFACE -sASYNCIFY -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
+  # -pthread for a program's own objects too: memory shared with the kit's threads can only be
+  # linked from objects built for it (the kit's own build has it from its toolchain file).
+  target_compile_options(kit INTERFACE -pthread)
+  target_link_options(kit INTERFACE -pthread -sASYNCIFY -sMIN_WEBGL_VERSION=2
+    -sMAX_WEBGL_VERSION=2)
   # The program's page: two workers ready at start (the movers), a fixed heap (growing a
   # shared one slows every access from JavaScript).
   target_sources(kit_main PRIVATE system/web/page_entry.cpp)
   target_link_options(kit_main INTERFACE -sEXIT_RUNTIME=1 -sPTHREAD_POOL_SIZE=2
     -sINITIAL_MEMORY=134217728 -sENVIRONMENT=web,worker)
+  set(_kit_page_template ${CMAKE_CURRENT_SOURCE_DIR}/system/web/index.html CACHE INTERNAL
+      "The web page's template, for kit_add_web_page")
+  include(${PROJECT_SOURCE_DIR}/cmake/kit_web_page.cmake)
 else()
   message(FATAL_ERROR "KIT_SYSTEM: no system folder '${KIT_SYSTEM}' (posix, windows or web)")
 endif()

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <new>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -136,6 +137,63 @@ TEST(HandleTable, ATableHoldingOnlyTheLargestNumberStaysSmall) {
   const std::size_t cost = allocatedBytes - before;
   // One page of 1024 entries of 16 bytes plus its bookkeeping.
   EXPECT_LT(cost, std::size_t{24 * 1024}) << cost << " bytes";
+}
+
+TEST(HandleTable, AnErasedNumberIsGoneUntilMadeAgainAfresh) {
+  HandleTable<Entry> table;
+  for (int number : {1, 2, 1024, 22'000'000}) table.FindOrCreate(number)->value = number;
+  EXPECT_TRUE(table.Erase(2));
+  EXPECT_FALSE(table.Erase(2)) << "nothing left to erase";
+  for (int bad : {0, -1, 22'000'001, 3}) EXPECT_FALSE(table.Erase(bad)) << bad;
+  EXPECT_EQ(table.Find(2), nullptr);
+  kit::ClearError();
+  EXPECT_EQ(table.Lookup(2, KitError::NoSuchSprite), nullptr);
+  EXPECT_EQ(kit::LastError(), KitError::NoSuchSprite);
+  EXPECT_EQ(table.Numbers(), (std::vector<int>{1, 1024, 22'000'000}));
+  EXPECT_EQ(table.Size(), 3u);
+  bool created = false;
+  EXPECT_EQ(table.FindOrCreate(2, &created)->value, 0) << "made again, it starts as Entry{}";
+  EXPECT_TRUE(created);
+  EXPECT_EQ(table.Numbers(), (std::vector<int>{1, 2, 1024, 22'000'000}));
+}
+
+// Removed numbers leave the sorted list in batches: against a plain set, every mix of
+// creating, erasing and making again keeps the same numbers, once each, in order.
+TEST(HandleTable, CreatingAndErasingInAnyMixMatchesASet) {
+  HandleTable<Entry> table;
+  std::set<int> model;
+  unsigned state = 12345;
+  const auto next = [&] { return state = state * 1103515245u + 12345u; };
+  for (int step = 0; step < 20'000; ++step) {
+    const int number = 1 + static_cast<int>((next() >> 8) % 3000);  // three pages
+    if ((next() >> 12) % 3 == 0) {
+      EXPECT_EQ(table.Erase(number), model.erase(number) == 1) << number;
+    } else {
+      table.FindOrCreate(number);
+      model.insert(number);
+    }
+    ASSERT_EQ(table.Size(), model.size()) << step;
+  }
+  EXPECT_EQ(table.Numbers(), std::vector<int>(model.begin(), model.end()));
+  std::vector<int> visited;
+  table.ForEach([&](int number, Entry&) { visited.push_back(number); });
+  EXPECT_EQ(visited, std::vector<int>(model.begin(), model.end()));
+}
+
+TEST(HandleTable, PagesLeftEmptyAreFreed) {
+  HandleTable<Entry> table;
+  for (int number : {5, 6, 2000, 700'000}) table.FindOrCreate(number);
+  EXPECT_EQ(table.PageCount(), 3u);
+  table.Erase(5);
+  EXPECT_EQ(table.PageCount(), 3u) << "6 still lives on the first page";
+  table.Erase(6);
+  table.Erase(700'000);
+  EXPECT_EQ(table.PageCount(), 1u);
+  EXPECT_NE(table.Find(2000), nullptr) << "the page cache must not point at a freed page";
+  table.Erase(2000);
+  EXPECT_EQ(table.PageCount(), 0u);
+  EXPECT_TRUE(table.Empty());
+  EXPECT_EQ(table.Find(6), nullptr);
 }
 
 }  // namespace

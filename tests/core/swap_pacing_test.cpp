@@ -51,8 +51,10 @@ const char* Name(PacingMode mode) {
 
 std::string Cadence(const std::map<std::int64_t, int>& counts) {
   std::string s;
+  // Appended piece by piece: GCC 12 warns (-Wrestrict, a false positive) on a chain that
+  // starts with a literal.
   for (const auto& [retraces, frames] : counts)
-    s += " " + std::to_string(frames) + "×" + std::to_string(retraces);
+    s.append(" ").append(std::to_string(frames)).append("×").append(std::to_string(retraces));
   return s;
 }
 

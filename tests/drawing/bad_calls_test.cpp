@@ -23,6 +23,13 @@ constexpr int BadComponents[] = {256, -1, INT_MAX, INT_MIN};
 constexpr int Sprite = 1, Object = 1;
 constexpr int NeverSprite = 5, NeverObject = 7, NeverImage = 9;
 
+// "(value)", built by appending: GCC 12 warns (-Wrestrict, a false positive) on
+// "(" + std::to_string(value) + ")".
+template <typename T>
+std::string Tag(T value) {
+  return std::string("(").append(std::to_string(value)).append(")");
+}
+
 struct BadCall {
   std::string name;
   std::function<void()> call;
@@ -35,7 +42,7 @@ std::vector<BadCall> BadCalls() {
     calls.push_back({std::move(name), std::move(call), error});
   };
   for (int n : BadNumbers) {
-    const std::string tag = "(" + std::to_string(n) + ")";
+    const std::string tag = Tag(n);
     add("ShowSprite" + tag, [n] { ShowSprite(n, 0, 0, 1); }, KitError::BadNumber);
     add("ShowSprite image" + tag, [n] { ShowSprite(Sprite, 0, 0, n); }, KitError::BadNumber);
     add("ResizeSprite" + tag, [n] { ResizeSprite(n, 8, 8); }, KitError::BadNumber);
@@ -45,7 +52,14 @@ std::vector<BadCall> BadCalls() {
     add("PlaceObject" + tag, [n] { PlaceObject(n, 0, 0, 0); }, KitError::BadNumber);
     add("SetObjectAngles" + tag, [n] { SetObjectAngles(n, 0, 0, 0); }, KitError::BadNumber);
     add("SetObjectColour" + tag, [n] { SetObjectColour(n, 0xFF000000); }, KitError::BadNumber);
+    add("DeleteSprite" + tag, [n] { DeleteSprite(n); }, KitError::BadNumber);
+    add("DeleteImage" + tag, [n] { DeleteImage(n); }, KitError::BadNumber);
+    add("DeleteObject" + tag, [n] { DeleteObject(n); }, KitError::BadNumber);
   }
+  add("DeleteSprite, no such sprite", [] { DeleteSprite(NeverSprite); }, KitError::NoSuchSprite);
+  add("DeleteImage, no such image", [] { DeleteImage(NeverImage); }, KitError::NoSuchImage);
+  add("DeleteObject, no such object", [] { DeleteObject(NeverObject); }, KitError::NoSuchObject);
+  add("PrintText null", [] { PrintText(nullptr); }, KitError::BadArgument);
   add("ShowSprite, no such image", [] { ShowSprite(NeverSprite, 0, 0, NeverImage); },
       KitError::NoSuchImage);
   add("ResizeSprite, no such sprite", [] { ResizeSprite(NeverSprite, 8, 8); }, KitError::NoSuchSprite);
@@ -61,7 +75,7 @@ std::vector<BadCall> BadCalls() {
   add("ResizeSprite width -1", [] { ResizeSprite(Sprite, -1, 8); }, KitError::ValueOutOfRange);
   add("ResizeSprite height INT_MIN", [] { ResizeSprite(Sprite, 8, INT_MIN); }, KitError::ValueOutOfRange);
   for (int c : BadComponents) {
-    const std::string tag = "(" + std::to_string(c) + ")";
+    const std::string tag = Tag(c);
     add("TintSprite red" + tag, [c] { TintSprite(Sprite, c, 0, 0); }, KitError::ValueOutOfRange);
     add("TintSprite green" + tag, [c] { TintSprite(Sprite, 0, c, 0); }, KitError::ValueOutOfRange);
     add("TintSprite blue" + tag, [c] { TintSprite(Sprite, 0, 0, c); }, KitError::ValueOutOfRange);
@@ -76,7 +90,7 @@ std::vector<BadCall> BadCalls() {
   }
 
   for (float r : BadReals) {
-    const std::string tag = "(" + std::to_string(r) + ")";
+    const std::string tag = Tag(r);
     add("CreateCube edge" + tag, [r] { CreateCube(NeverObject, r); }, KitError::BadReal);
     add("PlaceObject x" + tag, [r] { PlaceObject(Object, r, 0, 0); }, KitError::BadReal);
     add("PlaceObject y" + tag, [r] { PlaceObject(Object, 0, r, 0); }, KitError::BadReal);

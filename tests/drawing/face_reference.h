@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iomanip>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,9 +49,10 @@ class ReferenceFace {
   int CellHeight() const { return cellHeight_; }
 
   // Coverage 0…255 of `c` over its cell, row by row.
-  std::vector<int> Cell(char c) const {
+  // A character the face lacks is its missing-glyph box, as FreeType renders glyph 0.
+  std::vector<int> Cell(char32_t c) const {
     std::vector<int> cell(static_cast<std::size_t>(cellWidth_) * cellHeight_, 0);
-    if (!Loaded() || FT_Load_Char(face_, static_cast<unsigned char>(c), FT_LOAD_RENDER) != 0) {
+    if (!Loaded() || FT_Load_Char(face_, c, FT_LOAD_RENDER) != 0) {
       return cell;
     }
     const FT_GlyphSlot glyph = face_->glyph;
@@ -79,7 +82,7 @@ class ReferenceFace {
 // 20 glyph pixels (coverage ≥ 128) a character, so that an empty one cannot pass unnoticed.
 inline testing::AssertionResult TextMatchesFace(const std::vector<std::uint32_t>& pixels,
                                                 int bufferWidth, int left, int top,
-                                                std::string_view text, const ReferenceFace& face,
+                                                std::u32string_view text, const ReferenceFace& face,
                                                 Rgb foreground, Rgb background) {
   if (!face.Loaded()) return testing::AssertionFailure() << "the reference face did not load";
   const int w = face.CellWidth(), h = face.CellHeight();
@@ -100,8 +103,11 @@ inline testing::AssertionResult TextMatchesFace(const std::vector<std::uint32_t>
         const testing::AssertionResult near =
             ColourNear(pixels.at(static_cast<std::size_t>(py) * bufferWidth + px), expected, 1);
         if (!near && wrong++ == 0) {
-          first = "'" + std::string(1, text[i]) + "' at (" + std::to_string(px) + ", " +
-                  std::to_string(py) + "): " + near.message();
+          std::ostringstream where;  // not a "..." + std::string chain: GCC 12's -Wrestrict
+          where << "U+" << std::hex << std::uppercase << std::setw(4) << std::setfill('0')
+                << static_cast<unsigned long>(text[i]) << std::dec << " at (" << px << ", " << py
+                << "): " << near.message();
+          first = where.str();
         }
       }
     }
@@ -114,6 +120,15 @@ inline testing::AssertionResult TextMatchesFace(const std::vector<std::uint32_t>
     return testing::AssertionFailure() << "the reference has only " << inked << " glyph pixels";
   }
   return testing::AssertionSuccess();
+}
+
+// The same for ASCII text.
+inline testing::AssertionResult TextMatchesFace(const std::vector<std::uint32_t>& pixels,
+                                                int bufferWidth, int left, int top,
+                                                std::string_view text, const ReferenceFace& face,
+                                                Rgb foreground, Rgb background) {
+  return TextMatchesFace(pixels, bufferWidth, left, top, std::u32string(text.begin(), text.end()),
+                         face, foreground, background);
 }
 
 }  // namespace drawing_test

@@ -235,6 +235,44 @@ TEST_F(ObjectTest, MakingACubeAgainStartsItAfresh) {
   EXPECT_TRUE(ColourNear(Pixel(CentreX, CentreY), Lit({255, 255, 255}, 0.272166), OneStep));
 }
 
+// Three cubes in a row; removing them one by one (the middle first, then the ends) leaves the
+// others drawn where they were, in their own colours, and the numbers free for new cubes.
+TEST_F(ObjectTest, ADeletedCubeIsDrawnNoMoreAndTheOthersStay) {
+  const Rgb red = {255, 0, 0}, green = {0, 255, 0}, blue = {0, 0, 255};
+  MakeCube(1, 60, -150, 0, 0, red);
+  MakeCube(2, 60, 0, 0, 0, green);
+  MakeCube(3, 60, 150, 0, 0, blue);
+  StartFrame();
+  ReadBack();
+  // The outer cubes' centres: 150 across at 250 deep is 383 px off centre through the view.
+  const int left = CentreX - 383, right = CentreX + 383;
+  ASSERT_TRUE(ColourNear(Pixel(CentreX, CentreY), Lit(green, 0.272166), OneStep));
+  DeleteObject(2);
+  EXPECT_EQ(kit::LastError(), kit::KitError::None);
+  StartFrame();
+  ReadBack();
+  EXPECT_TRUE(ColourNear(Pixel(CentreX, CentreY), Backdrop, Exact));
+  EXPECT_FALSE(ColourNear(Pixel(left, CentreY), Backdrop, Exact));
+  EXPECT_FALSE(ColourNear(Pixel(right, CentreY), Backdrop, Exact));
+  const std::uint32_t rightBefore = Pixel(right, CentreY);
+  DeleteObject(1);
+  StartFrame();
+  ReadBack();
+  EXPECT_TRUE(ColourNear(Pixel(left, CentreY), Backdrop, Exact));
+  EXPECT_EQ(Pixel(right, CentreY), rightBefore) << "cube 3 keeps its colour as slots move";
+  DeleteObject(3);
+  StartFrame();
+  ReadBack();
+  EXPECT_EQ(Extent()[2], -1) << "nothing is drawn";
+  kit::ClearError();
+  PlaceObject(3, 0, 0, 0);
+  EXPECT_EQ(kit::LastError(), kit::KitError::NoSuchObject);
+  MakeCube(1, 60, 0, 0, 0, red);  // a deleted number makes a new cube
+  StartFrame();
+  ReadBack();
+  EXPECT_TRUE(ColourNear(Pixel(CentreX, CentreY), Lit(red, 0.272166), OneStep));
+}
+
 TEST_F(ObjectTest, LightAndAmbientColours) {
   MakeCube(1, 100, 0, 0, 0, {200, 100, 50});
   struct Case {

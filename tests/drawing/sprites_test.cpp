@@ -351,5 +351,69 @@ TEST_F(SpriteTest, LaterShowsOnlyMoveTheSprite) {
   EXPECT_FALSE(ColourNear(Pixel(315, 301), {255, 0, 0}, Exact));
 }
 
+TEST_F(SpriteTest, ADeletedSpriteIsDrawnNoMoreAndItsNumberMakesANewOne) {
+  MakeFlatImage(2, PackColour(255, 0, 0));
+  MakeFlatImage(3, PackColour(0, 255, 0));
+  StartFrame();
+  ShowSprite(1, 300, 300, 2);
+  ShowSprite(2, 300, 300, 3);  // on top of sprite 1
+  ResizeSprite(1, 8, 8);
+  ResizeSprite(2, 4, 4);
+  DeleteSprite(2);
+  EXPECT_EQ(kit::LastError(), kit::KitError::None);
+  DrawSpritesNow();
+  ReadBack();
+  EXPECT_TRUE(ColourNear(Pixel(301, 301), {255, 0, 0}, Exact)) << "sprite 1 shows through";
+  kit::ClearError();
+  TintSprite(2, 0, 0, 0);
+  EXPECT_EQ(kit::LastError(), kit::KitError::NoSuchSprite);
+  ShowSprite(2, 300, 300, 3);  // made afresh: the image's 1×1 size, not the 4×4 of before
+  StartFrame();
+  DrawSpritesNow();
+  ReadBack();
+  EXPECT_TRUE(ColourNear(Pixel(300, 300), {0, 255, 0}, Exact));
+  EXPECT_TRUE(ColourNear(Pixel(301, 300), {255, 0, 0}, Exact));
+}
+
+// Image 2 is shown by sprites 1, 3 and 5 (and was by 2 and 4, deleted first: the middle
+// and the last made of its list), image 3 by sprite 6. Deleting image 2 takes exactly its
+// sprites with it.
+TEST_F(SpriteTest, DeletingAnImageRemovesEverySpriteShowingIt) {
+  MakeFlatImage(2, PackColour(255, 0, 0));
+  MakeFlatImage(3, PackColour(0, 255, 0));
+  StartFrame();
+  for (int s = 1; s <= 5; ++s) ShowSprite(s, 100 + 10 * s, 300, 2);
+  ShowSprite(6, 200, 300, 3);
+  DeleteSprite(2);
+  DeleteSprite(5);
+  ShowSprite(5, 150, 300, 2);  // 5 again, now the list's newest
+  DeleteSprite(4);
+  DeleteImage(2);
+  EXPECT_EQ(kit::LastError(), kit::KitError::None);
+  DrawSpritesNow();
+  ReadBack();
+  for (int s = 1; s <= 5; ++s) {
+    EXPECT_FALSE(ColourNear(Pixel(100 + 10 * s, 300), {255, 0, 0}, Exact)) << s;
+    kit::ClearError();
+    ResizeSprite(s, 2, 2);
+    EXPECT_EQ(kit::LastError(), kit::KitError::NoSuchSprite) << s;
+  }
+  EXPECT_TRUE(ColourNear(Pixel(200, 300), {0, 255, 0}, Exact)) << "another image's sprite stays";
+  kit::ClearError();
+  ShowSprite(7, 0, 0, 2);
+  EXPECT_EQ(kit::LastError(), kit::KitError::NoSuchImage);
+  int w = 0, h = 0;
+  EXPECT_TRUE(kit::ReadImage(2, w, h).empty());
+  // The image's number makes a new image, and sprites show it without meeting the old list.
+  MakeFlatImage(2, PackColour(0, 0, 255));
+  ShowSprite(1, 110, 300, 2);
+  DeleteImage(3);
+  StartFrame();
+  DrawSpritesNow();
+  ReadBack();
+  EXPECT_TRUE(ColourNear(Pixel(110, 300), {0, 0, 255}, Exact));
+  EXPECT_FALSE(ColourNear(Pixel(200, 300), {0, 255, 0}, Exact));
+}
+
 }  // namespace
 }  // namespace drawing_test

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "tests/drawing/drawing_fixture.h"
@@ -212,6 +213,130 @@ TEST_F(TextTest, TextPartlyOffTheLeftEdgeShowsItsVisibleCells) {
   PrintReal(60);
   ReadBack();
   EXPECT_EQ(RunRight(0, 100), w);
+}
+
+// ---- PrintText ----
+
+TEST_F(TextTest, PrintTextOfANumbersFormDrawsWhatPrintRealDraws) {
+  SetPrintPosition(40, 100);
+  PrintReal(60);
+  PrintReal(-0.5f);
+  SetPrintPosition(40, 300);
+  PrintText("60");
+  PrintText("-0.5");  // each print ends on the next line, like PrintReal
+  ReadBack();
+  const int w = BuiltInFace().CellWidth();
+  // Both lines and a cell to the right of the longer one, which stays empty on both.
+  EXPECT_EQ(Cell(40, 100, 5 * w, 64), Cell(40, 300, 5 * w, 64));
+  EXPECT_EQ(RunRight(40, 132), 4 * w);
+}
+
+TEST_F(TextTest, ALineBreakStartsTheNextLineAtTheSameLeftEdge) {
+  const int w = BuiltInFace().CellWidth();
+  SetPrintPosition(100, 20);
+  PrintText("12\n345\n\n6");
+  PrintText("7");  // after the text: the start of the line below its last
+  ReadBack();
+  EXPECT_TRUE(TextMatchesFace(Pixels(), Width(), 100, 20, "12", BuiltInFace(), White, Box));
+  EXPECT_TRUE(TextMatchesFace(Pixels(), Width(), 100, 52, "345", BuiltInFace(), White, Box));
+  EXPECT_TRUE(IsBackdrop(100, 84 + 16));  // the empty line draws nothing
+  EXPECT_TRUE(TextMatchesFace(Pixels(), Width(), 100, 116, "6", BuiltInFace(), White, Box));
+  EXPECT_TRUE(TextMatchesFace(Pixels(), Width(), 100, 148, "7", BuiltInFace(), White, Box));
+  EXPECT_EQ(RunRight(100, 20), 2 * w);  // the break is no cell of its own
+  EXPECT_EQ(RunRight(100, 116), w);
+  EXPECT_TRUE(IsBackdrop(99, 52));
+}
+
+TEST_F(TextTest, CharactersBeyondAsciiShowTheirOwnGlyphs) {
+  // Latin, Greek, Cyrillic, a symbol, and a character DejaVu lacks (a private-use code
+  // point), which shows the face's missing-glyph box.
+  const std::u32string text = U"\u00e9\u00df\u03a9\u0416\u20ac\U0010fffd";
+  SetPrintPosition(16, 200);
+  PrintText("\xc3\xa9\xc3\x9f\xce\xa9\xd0\x96\xe2\x82\xac\xf4\x8f\xbf\xbd");
+  ReadBack();
+  EXPECT_TRUE(TextMatchesFace(Pixels(), Width(), 16, 200, text, BuiltInFace(), White, Box));
+  EXPECT_EQ(RunRight(16, 200), static_cast<int>(text.size()) * BuiltInFace().CellWidth());
+}
+
+TEST_F(TextTest, BadUtf8ShowsOneReplacementPerMaximalBadSubsequence) {
+  struct Case {
+    const char* bytes;
+    std::u32string_view shown;
+  };
+  const Case cases[] = {
+      {"\x80", U"\ufffd"},                          // a continuation byte alone
+      {"A\xc0\xaf" "B", U"A\ufffd\ufffdB"},      // overlong '/': C0 is never a lead
+      {"\xe0\x80\xaf", U"\ufffd\ufffd\ufffd"},     // overlong in three bytes
+      {"\xed\xa0\x80", U"\ufffd\ufffd\ufffd"},     // a surrogate (U+D800)
+      {"\xf4\x90\x80\x80", U"\ufffd\ufffd\ufffd\ufffd"},  // past U+10FFFF
+      {"\xe2\x82", U"\ufffd"},                     // truncated at the end: one subpart
+      {"\xe2\x82Z", U"\ufffdZ"},                    // cut short by a good byte, kept
+      {"\xf0\x9f\x98", U"\ufffd"},                 // three of four bytes
+      {"\xfe\xff", U"\ufffd\ufffd"},                // never in UTF-8
+  };
+  int y = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    SetPrintPosition(8, y);
+    PrintText(c.bytes);
+    ReadBack();
+    EXPECT_TRUE(TextMatchesFace(Pixels(), Width(), 8, y, c.shown, BuiltInFace(), White, Box));
+    EXPECT_EQ(RunRight(8, y), static_cast<int>(c.shown.size()) * BuiltInFace().CellWidth());
+    y += 32;
+  }
+}
+
+// The glyphs beyond ASCII are rendered as they are first printed into an atlas that grows,
+// and that starts afresh once full: what was printed before and after either draws the
+// same glyphs.
+TEST_F(TextTest, ManyDistinctCharactersKeepDrawingTheirOwnGlyphs) {
+  const int w = BuiltInFace().CellWidth();
+  const int perLine = 640 / w;
+  const auto line = [&](char32_t first) {
+    std::u32string codes;
+    for (int i = 0; i < perLine; ++i) codes += static_cast<char32_t>(first + i);
+    return codes;
+  };
+  const auto utf8 = [](const std::u32string& codes) {
+    std::string bytes;
+    for (char32_t c : codes) {  // two bytes each below U+0800
+      bytes += static_cast<char>(0xC0 | (c >> 6));
+      bytes += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return bytes;
+  };
+  // 64 rows of 16 cells at 32 px hold 1024 glyphs, 96 of them fixed: printing 30 lines of 40
+  // new characters (U+0100…U+05AF) grows the atlas in the middle of the third line, and fills
+  // it in the 24th; the first line's characters are rendered again after that.
+  const char32_t start = 0x100;
+  for (int n = 0; n < 30; ++n) {
+    SCOPED_TRACE(n);
+    const std::u32string codes = line(start + n * perLine);
+    SetPrintPosition(0, 0);
+    PrintText(utf8(codes).c_str());
+    if (n == 2) {  // the line in whose middle the atlas grew
+      ReadBack();
+      EXPECT_TRUE(TextMatchesFace(Pixels(), Width(), 0, 0, codes, BuiltInFace(), White, Box));
+    }
+  }
+  SetPrintPosition(0, 100);
+  PrintText(utf8(line(start)).c_str());
+  ReadBack();
+  EXPECT_TRUE(TextMatchesFace(Pixels(), Width(), 0, 100, line(start), BuiltInFace(), White, Box));
+}
+
+TEST_F(TextTest, NullTextIsRefusedAndLeavesThePrintPosition) {
+  SetPrintPosition(30, 60);
+  kit::ClearError();
+  PrintText(nullptr);
+  EXPECT_EQ(kit::LastError(), kit::KitError::BadArgument);
+  kit::ClearError();
+  PrintText("");  // an empty text is a line with nothing on it
+  EXPECT_EQ(kit::LastError(), kit::KitError::None);
+  PrintText("5");
+  ReadBack();
+  EXPECT_TRUE(TextMatchesFace(Pixels(), Width(), 30, 92, "5", BuiltInFace(), White, Box));
+  EXPECT_TRUE(IsBackdrop(30, 60));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# scripts/reference.sh on kit.h: no warning, and a documented entry for every operation kit.h
-# declares; on copies of kit.h that lack one operation's comment, or misuse a Doxygen
-# command, it must fail and name what is wrong.
+# scripts/reference.sh on kit.h: no warning, a pointer each way between it and the guide, and
+# a documented entry for every operation kit.h declares; on copies of kit.h that lack one
+# operation's comment, or misuse a Doxygen command, it must fail and name what is wrong.
 # Usage: reference_test.sh WORK_DIR
 set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -15,6 +15,10 @@ bash "$root/scripts/reference.sh" "$work/reference" >/dev/null ||
   { echo "FAIL: the reference does not build from kit.h (above)" >&2; exit 1; }
 page=$work/reference/html/kit_8h.html
 [ -f "$page" ] || { echo "FAIL: no page for kit.h in $work/reference/html" >&2; exit 1; }
+
+# The reference and the guide point at each other.
+grep -qF 'docs/kit.md' "$page" || fail "the page for kit.h does not point to the guide, docs/kit.md"
+grep -qF 'scripts/reference.sh' "$root/docs/kit.md" || fail "docs/kit.md does not say how to build the reference"
 
 # Every declared operation has its documented entry, in the order kit.h gives.
 operations=$(sed -n 's/^[a-z:0-9_]*[ *]\{1,2\}\([A-Z][A-Za-z]*\)(.*;$/\1/p' "$header")

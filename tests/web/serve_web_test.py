@@ -10,6 +10,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import urllib.parse
 
 Script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
                       "serve-web.py")
@@ -61,8 +62,12 @@ class ServeWebTest(unittest.TestCase):
         top = cls.scratch.name
         cls.bundle = os.path.join(top, "bundle")
         outside = os.path.join(top, "outside")
+        # A sibling whose name starts with the bundle's: a prefix test on the path alone
+        # would take it for inside.
+        sibling = os.path.join(top, "bundle-sibling")
         os.makedirs(cls.bundle)
         os.makedirs(outside)
+        os.makedirs(sibling)
         for name, data in (("index.html", b"<!doctype html><title>t</title>"),
                            ("display-test.js", b"var x;"),
                            ("display-test.wasm", b"\0asm\1\0\0\0")):
@@ -70,9 +75,11 @@ class ServeWebTest(unittest.TestCase):
                 f.write(data)
         with open(os.path.join(top, "secret.txt"), "wb") as f:
             f.write(Secret)
-        with open(os.path.join(outside, "secret.txt"), "wb") as f:
-            f.write(Secret)
+        for folder in (outside, sibling):
+            with open(os.path.join(folder, "secret.txt"), "wb") as f:
+                f.write(Secret)
         os.symlink(outside, os.path.join(cls.bundle, "link"))
+        os.symlink(sibling, os.path.join(cls.bundle, "sibling"))
 
     @classmethod
     def tearDownClass(cls):
@@ -108,7 +115,7 @@ class ServeWebTest(unittest.TestCase):
     def test_paths_leaving_the_folder_are_refused(self):
         server = self.Serve()
         for path in ("/../secret.txt", "/%2e%2e/secret.txt", "/%2E%2E%2Fsecret.txt",
-                     "/link/secret.txt", "/..%5csecret.txt", "//../secret.txt",
+                     "/link/secret.txt", "/sibling/secret.txt", "/..%5csecret.txt", "//../secret.txt",
                      "/display-test.js/../../secret.txt"):
             with self.subTest(path=path):
                 response, body = server.Get(path)
@@ -116,6 +123,17 @@ class ServeWebTest(unittest.TestCase):
                 self.assertNotIn(Secret, body)
         # Refusal is per request: the server still serves afterwards.
         self.assertEqual(server.Get("/index.html")[0].status, 200)
+
+    def test_the_root_folder_serves_what_is_under_it(self):
+        # Served from /, every file on the machine is inside the folder, the bundle's too.
+        server = Server("/")
+        self.addCleanup(server.Stop)
+        self.assertIsNotNone(server.port, "first line was %r" % server.line)
+        index = os.path.join(os.path.realpath(self.bundle), "index.html")
+        response, body = server.Get(urllib.parse.quote(index))
+        self.assertEqual(response.status, 200)
+        with open(index, "rb") as f:
+            self.assertEqual(body, f.read())
 
     def test_missing_files_and_listings_are_not_found(self):
         server = self.Serve()

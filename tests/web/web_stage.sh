@@ -2,8 +2,10 @@
 # The CI stage `web` (scripts/test.sh runs it under one timeout): builds the bundle with
 # scripts/build-web.sh (its last line of output is the bundle folder), proves the browser
 # checks on the stand-in page (each of its faults must be caught), then runs the checks on the
-# bundle, served with and without the isolation headers, and the page check's colours and
-# ranges (page_checks.py).
+# bundle, served with and without the isolation headers, the page check's colours and
+# ranges (page_checks.py), and the keyboard and mouse checks on the input probe's page;
+# then builds examples/ against the kit's package from the bundle's ZIP under emcmake and
+# runs each example's page.
 # Usage: tests/web/web_stage.sh BUILD_DIR JOBS
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -27,4 +29,39 @@ echo "---- the checks on the stand-in page"
 echo "---- the checks on the bundle in $bundle"
 "$python" "$here/web_checks.py" "$bundle" --failure-line webgl2 --failure-line shader || exit 1
 echo "---- the page check: colours on the canvas, the window's ranges on the web"
-"$python" "$here/page_checks.py" "$dir"
+"$python" "$here/page_checks.py" "$dir" || exit 1
+probe=$dir/tests/input/input_probe-page
+echo "---- the keyboard and mouse on the input probe's page in $probe"
+"$python" "$here/input_checks.py" "$probe" || exit 1
+
+echo "---- the sound page: the kit's audio heard through the page's tap"
+"$python" "$here/sound_checks.py" "$dir/tests/sound/sound_page-page" || exit 1
+
+# The kit as a web user gets it: unpacked from the ZIP, examples/ copied out of the tree and
+# built against it under emcmake as a project of its own, each page run in the browser.
+echo "---- examples/ built with emcmake against the kit in the ZIP"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+zip=$(ls "$dir"/display-test-*-web.zip 2>/dev/null | head -n 1)
+[ -n "$zip" ] || { echo "web: build-web.sh made no ZIP in $dir"; exit 1; }
+(cd "$scratch" && cmake -E tar xf "$zip") || { echo "web: cannot unpack $zip"; exit 1; }
+prefix=$scratch/display-test-web
+for file in include/kit/kit.h lib/libkit.a lib/cmake/Kit/KitConfig.cmake \
+    lib/cmake/Kit/kit_web_page.cmake share/kit/web/index.html; do
+  [ -f "$prefix/$file" ] || { echo "web: the ZIP's package has no $file"; exit 1; }
+done
+if grep -rlF -e "$root" -e "$dir" "$prefix/lib/cmake" "$prefix/lib/pkgconfig"; then
+  echo "web: the package's files above name the source or build tree"
+  exit 1
+fi
+cp -r "$root/examples" "$scratch/src"
+export NODE_PATH=/usr/share/nodejs  # Debian's emscripten finds its optimiser's acorn there
+# Emscripten's toolchain looks for packages only under its find roots, so the prefix is one.
+emcmake cmake -S "$scratch/src" -B "$scratch/build" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" >"$scratch/configure.log" 2>&1 ||
+  { cat "$scratch/configure.log"; echo "web: find_package(Kit) failed under emcmake"; exit 1; }
+cmake --build "$scratch/build" -j "$jobs" >"$scratch/build.log" 2>&1 ||
+  { tail -n 30 "$scratch/build.log"; echo "web: examples/ do not build against the web kit"; exit 1; }
+"$python" "$here/example_checks.py" "$scratch"/build/*-page || exit 1
+echo "---- the game (examples/game/) played in its page"
+"$python" "$root/tests/game/player.py" web "$scratch/build/game/game-page" --audio-tap

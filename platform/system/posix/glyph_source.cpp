@@ -120,6 +120,11 @@ bool RenderGlyphs(int cellHeight, fonts::GlyphCells& cells) {
   return face != nullptr && fonts::RenderCells(face, cellHeight, cells);
 }
 
+bool RenderGlyph(int cellHeight, int cellWidth, char32_t c, unsigned char* cell) {
+  FT_Face face = SystemFace();
+  return face != nullptr && fonts::RenderCell(face, cellHeight, cellWidth, c, cell);
+}
+
 void ReleaseGlyphs() {
   if (state.face) FT_Done_Face(state.face);
   if (state.library) FT_Done_FreeType(state.library);

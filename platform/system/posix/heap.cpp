@@ -16,4 +16,6 @@ void KeepHeapTopForFrames() {
 #endif
 }
 
+bool HeapHasRoomFor(std::size_t) { return true; }
+
 }  // namespace kit::system

@@ -6,6 +6,7 @@
 namespace kit::system {
 
 bool RenderGlyphs(int, fonts::GlyphCells&) { return false; }
+bool RenderGlyph(int, int, char32_t, unsigned char*) { return false; }
 void ReleaseGlyphs() {}
 
 }  // namespace kit::system

@@ -1,5 +1,7 @@
 // The window layer on the web, in place of sdl/: the page's canvas is the window, a WebGL2
-// context its GL context, the document's keydown events its keys, performance.now its clock.
+// context its GL context, the document's key events its keys (by `code` through one table,
+// key_codes.h, and typed characters from `key`), the mouse over the canvas in CSS pixels its
+// pointer, the window's blur its focus loss, performance.now its clock.
 // Emscripten's HTML5 API reaches all of them without SDL, whose Emscripten video drives its
 // swap interval through emscripten_set_main_loop, which a program with its own frame loop
 // does not have.
@@ -19,17 +21,24 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/core/input_state.h"
 #include "platform/core/title_text.h"
+#include "platform/core/utf8.h"
 #include "platform/gl/gl.h"
 #include "platform/gl/gl_util.h"
 #include "platform/gl/window_surface.h"
 #include "platform/system/end_signals.h"
 #include "platform/system/precise_sleep.h"
+#include "platform/kit.h"
 #include "platform/system/title_decoding.h"
+#include "platform/system/web/key_codes.h"
 #include "platform/system/web/page.h"
 
 namespace kit::backend {
@@ -46,6 +55,8 @@ struct {
   bool endRequested = false;
   int swapIntervalAsked = 0;
   int refreshesAtSwap = 0;  // the page's refresh count when the last swap returned
+  kit::InputState input;
+  int injectedX = 0, injectedY = 0;  // the seam's last pointer, where its clicks happen
 } state;
 
 bool Open() { return state.context > 0; }
@@ -82,10 +93,120 @@ EM_ASYNC_JS(void, WaitForRefreshes, (int count), {
     await new Promise(wake => counter.waiters.push(wake));
 });
 
+// The canvas's top-left corner in the page's client coordinates, where mouse events are.
+EM_JS(double, CanvasLeft, (), {
+  const canvas = document.getElementById('canvas');
+  return canvas ? canvas.getBoundingClientRect().left : 0;
+});
+EM_JS(double, CanvasTop, (), {
+  const canvas = document.getElementById('canvas');
+  return canvas ? canvas.getBoundingClientRect().top : 0;
+});
+
+// A right click on the canvas is the program's, not the page's menu.
+EM_JS(void, KeepContextMenu, (int keep), {
+  const canvas = document.getElementById('canvas');
+  if (!canvas) return;
+  if (!Module['kitNoMenu']) Module['kitNoMenu'] = e => e.preventDefault();
+  if (keep) canvas.addEventListener('contextmenu', Module['kitNoMenu']);
+  else canvas.removeEventListener('contextmenu', Module['kitNoMenu']);
+});
+
+// `key` is the character typed when it is exactly one code point ("a", "é", " "), and a
+// name otherwise ("Shift", "Dead", "ArrowLeft").
+char32_t TypedCharacter(const char* key) {
+  const std::size_t length = std::strlen(key);
+  if (length == 0) return 0;
+  std::size_t used = 0;
+  const char32_t c = DecodeUtf8(reinterpret_cast<const unsigned char*>(key), length, used);
+  return used == length ? c : 0;
+}
+
+// Keys the page would otherwise act on (scrolling, moving the focus, going back); the
+// function keys stay the browser's.
+bool PageKey(int key) {
+  return key != 0 && key != KeyEscape && (key < KeyF1 || key > KeyF12);
+}
+
+// With Control or Meta a key is the browser's shortcut (reload, copy), not text; AltGr reads
+// as Control+Alt.
+bool Shortcut(const EmscriptenKeyboardEvent& event) {
+  return (event.ctrlKey && !event.altKey) || event.metaKey;
+}
+
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
-  if (std::strcmp(event->key, "Escape") != 0) return EM_FALSE;
-  state.endRequested = true;
-  return EM_TRUE;
+  const bool escape = std::strcmp(event->key, "Escape") == 0;
+  if (escape) state.endRequested = true;
+  const int key = system::KeyOfCode(event->code);
+  if (!event->repeat) state.input.Key(key, true);
+  if (Shortcut(*event)) return EM_FALSE;
+  state.input.Typed(TypedCharacter(event->key));
+  return escape || PageKey(key) ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* event, void*) {
+  const int key = system::KeyOfCode(event->code);
+  state.input.Key(key, false);
+  return PageKey(key) && !Shortcut(*event) ? EM_TRUE : EM_FALSE;
+}
+
+// The pointer in CSS pixels of the canvas, which its CSS size stretches the picture over.
+void PointerAt(const EmscriptenMouseEvent& event) {
+  double width = 0, height = 0;
+  emscripten_get_element_css_size(Canvas, &width, &height);
+  state.input.Pointer(static_cast<int>(std::floor(event.clientX - CanvasLeft())),
+                      static_cast<int>(std::floor(event.clientY - CanvasTop())),
+                      static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)));
+}
+
+// The page numbers the middle button 1 and the right one 2.
+int KitButton(unsigned short button) {
+  switch (button) {
+    case 0: return MouseLeft;
+    case 1: return MouseMiddle;
+    case 2: return MouseRight;
+    default: return 0;
+  }
+}
+
+// Moves and ups are the document's, so a drag that leaves the canvas still moves the pointer
+// (clamped to the picture) and still lets go; downs only count on the canvas.
+EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* event, void*) {
+  PointerAt(*event);
+  return EM_FALSE;
+}
+
+EM_BOOL OnMouseButton(int type, const EmscriptenMouseEvent* event, void*) {
+  PointerAt(*event);
+  state.input.Button(KitButton(event->button), type == EMSCRIPTEN_EVENT_MOUSEDOWN);
+  return EM_FALSE;
+}
+
+// One event is one notch: a mouse wheel sends one per notch, whatever its deltaMode and the
+// browser's pixels per notch. deltaY < 0 is a turn away from the user.
+EM_BOOL OnWheel(int, const EmscriptenWheelEvent* event, void*) {
+  if (event->deltaY < 0) state.input.Wheel(1);
+  if (event->deltaY > 0) state.input.Wheel(-1);
+  return EM_TRUE;  // the page does not scroll under the program
+}
+
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
+  state.input.FocusLost();
+  return EM_FALSE;
+}
+
+// Every listener the window has, set or removed in one place.
+void Listen(bool on) {
+  const char* document = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
+  emscripten_set_keydown_callback(document, nullptr, EM_TRUE, on ? OnKeyDown : nullptr);
+  emscripten_set_keyup_callback(document, nullptr, EM_TRUE, on ? OnKeyUp : nullptr);
+  emscripten_set_mousemove_callback(document, nullptr, EM_TRUE, on ? OnMouseMove : nullptr);
+  emscripten_set_mouseup_callback(document, nullptr, EM_TRUE, on ? OnMouseButton : nullptr);
+  emscripten_set_mousedown_callback(Canvas, nullptr, EM_TRUE, on ? OnMouseButton : nullptr);
+  emscripten_set_wheel_callback(Canvas, nullptr, EM_TRUE, on ? OnWheel : nullptr);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE,
+                               on ? OnBlur : nullptr);
+  KeepContextMenu(on ? 1 : 0);
 }
 
 void Fail(const char* why) {
@@ -123,7 +244,8 @@ bool OpenWindow(const WindowOptions& options) {
     return false;
   }
   StartCountingGlErrors(options.glDebug);
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnKeyDown);
+  state.input = {};
+  Listen(true);
   StartCountingRefreshes();
   state.refreshesAtSwap = 0;
   system::InstallEndSignals();
@@ -136,7 +258,7 @@ bool OpenWindow(const WindowOptions& options) {
 void CloseWindow() {
   if (!Open()) return;
   system::RestoreEndSignals();
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
+  Listen(false);
   StopCountingRefreshes();
   ReleaseBackBuffer();
   StopCountingGlErrors();
@@ -146,6 +268,8 @@ void CloseWindow() {
 }
 
 bool WindowOpen() { return Open(); }
+
+kit::InputState& Input() { return state.input; }
 
 void SetTitleCp932(const char* bytes) {
   if (!Open() || bytes == nullptr) return;
@@ -191,7 +315,7 @@ bool WindowVisible() {
 }
 
 // The browser delivers events while the program waits (in the swap and in sleeps), straight
-// to OnKeyDown: there is no queue to empty.
+// to the listeners: there is no queue to empty.
 bool PumpEvents() { return EndRequested(); }
 
 bool EndRequested() {
@@ -226,9 +350,76 @@ void SwapWindow() {
 
 // ---- Test seam: what a user would do, as the page would report it ----
 
-void InjectKey(kit::TestKey key) {
-  if (key == kit::TestKey::Escape) state.endRequested = true;
+// The key by its place alone; what it types comes through InjectText, as on the desktop.
+void InjectKeyCode(int key, bool down) {
+  const char* code = system::CodeOfKey(key);
+  if (*code == '\0') return;
+  EmscriptenKeyboardEvent event{};
+  std::strncpy(event.code, code, sizeof event.code - 1);
+  std::strncpy(event.key, key == KeyEscape ? "Escape" : "Unidentified", sizeof event.key - 1);
+  if (down) {
+    OnKeyDown(EMSCRIPTEN_EVENT_KEYDOWN, &event, nullptr);
+  } else {
+    OnKeyUp(EMSCRIPTEN_EVENT_KEYUP, &event, nullptr);
+  }
 }
+
+// Each character as the `key` of a keydown (a bad byte arrives as U+FFFD, as a page never
+// sees one).
+void InjectText(const char* utf8) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8);
+  std::size_t left = std::strlen(utf8);
+  while (left > 0) {
+    std::size_t used = 1;
+    const char32_t c = DecodeUtf8(bytes, left, used);
+    bytes += used;
+    left -= used;
+    EmscriptenKeyboardEvent event{};
+    std::string key;
+    AppendUtf8(key, c);
+    std::strncpy(event.key, key.c_str(), sizeof event.key - 1);
+    OnKeyDown(EMSCRIPTEN_EVENT_KEYDOWN, &event, nullptr);
+  }
+}
+
+EmscriptenMouseEvent MouseEventAt(int x, int y) {
+  EmscriptenMouseEvent event{};
+  event.clientX = static_cast<long>(CanvasLeft()) + x;
+  event.clientY = static_cast<long>(CanvasTop()) + y;
+  return event;
+}
+
+void InjectMouseMotion(int x, int y) {
+  state.injectedX = x;
+  state.injectedY = y;
+  const EmscriptenMouseEvent event = MouseEventAt(x, y);
+  OnMouseMove(EMSCRIPTEN_EVENT_MOUSEMOVE, &event, nullptr);
+}
+
+void InjectMouseButton(int button, bool down) {
+  EmscriptenMouseEvent event = MouseEventAt(state.injectedX, state.injectedY);
+  switch (button) {
+    case MouseLeft: event.button = 0; break;
+    case MouseMiddle: event.button = 1; break;
+    case MouseRight: event.button = 2; break;
+    default: return;
+  }
+  OnMouseButton(down ? EMSCRIPTEN_EVENT_MOUSEDOWN : EMSCRIPTEN_EVENT_MOUSEUP, &event, nullptr);
+}
+
+// One wheel event per notch, as a mouse sends them; more than a hand turns in a frame are
+// not sent (a seam call of INT_MIN notches would otherwise loop for minutes).
+void InjectWheel(int notches) {
+  constexpr long long MostEvents = 1000;
+  EmscriptenWheelEvent event{};
+  event.deltaMode = DOM_DELTA_LINE;
+  event.deltaY = notches > 0 ? -3 : 3;
+  const long long events = std::min(std::llabs(static_cast<long long>(notches)), MostEvents);
+  for (long long k = 0; k < events; ++k) OnWheel(EMSCRIPTEN_EVENT_WHEEL, &event, nullptr);
+}
+
+void InjectFocusLoss() { OnBlur(EMSCRIPTEN_EVENT_BLUR, nullptr, nullptr); }
+
 // A page has no close box, and closing its tab ends everything at once.
 void InjectCloseRequest() { state.endRequested = true; }
 void InjectQuit() { state.endRequested = true; }

@@ -32,7 +32,9 @@ struct {
   NativeGlyphs native;
 } state;
 
-bool RenderNative(NativeGlyphs& glyphs) {
+// Draws each character of `chars` (UTF-16 units, one character per `unitsPerChar`-long piece;
+// a piece of fewer units ends with 0) at the face's own size into glyphs.coverage.
+bool RenderNative(NativeGlyphs& glyphs, const wchar_t* chars, int count, int unitsPerChar) {
   HDC dc = CreateCompatibleDC(nullptr);
   if (dc == nullptr) return false;
   HFONT font = CreateFontW(0, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
@@ -63,12 +65,14 @@ bool RenderNative(NativeGlyphs& glyphs) {
         SetBkColor(dc, RGB(0, 0, 0));
         SetBkMode(dc, OPAQUE);
         const std::size_t cell = static_cast<std::size_t>(glyphs.width) * glyphs.height;
-        glyphs.coverage.assign(cell * fonts::GlyphCount, 0);
+        glyphs.coverage.assign(cell * count, 0);
         const auto* pixels = static_cast<const std::uint32_t*>(bits);
-        for (int slot = 0; slot < fonts::GlyphCount; ++slot) {
-          const wchar_t c = static_cast<wchar_t>(fonts::FirstGlyph + slot);
+        for (int slot = 0; slot < count; ++slot) {
+          const wchar_t* c = chars + slot * unitsPerChar;
+          UINT units = 0;
+          while (units < static_cast<UINT>(unitsPerChar) && c[units] != 0) ++units;
           const RECT all = {0, 0, glyphs.width, glyphs.height};
-          ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &all, &c, 1, nullptr);
+          ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &all, c, units, nullptr);
           GdiFlush();
           for (std::size_t i = 0; i < cell; ++i)
             glyphs.coverage[slot * cell + i] = static_cast<unsigned char>((pixels[i] >> 16) & 0xFF);
@@ -88,31 +92,62 @@ bool RenderNative(NativeGlyphs& glyphs) {
 const NativeGlyphs& Native() {
   if (!state.native.made) {
     state.native.made = true;
-    state.native.usable = RenderNative(state.native);
+    wchar_t ascii[fonts::GlyphCount];
+    for (int slot = 0; slot < fonts::GlyphCount; ++slot)
+      ascii[slot] = static_cast<wchar_t>(fonts::FirstGlyph + slot);
+    state.native.usable = RenderNative(state.native, ascii, fonts::GlyphCount, 1);
   }
   return state.native;
+}
+
+// Whole-factor scale of a native glyph for a cell `cellHeight` high; 0 when none fits.
+int ScaleFor(const NativeGlyphs& native, int cellHeight) {
+  return native.usable ? cellHeight / native.height : 0;
+}
+
+// One native glyph scaled by `scale` into a cell, centred vertically.
+void ScaleInto(const NativeGlyphs& native, const unsigned char* from, int scale, int cellWidth,
+               int cellHeight, unsigned char* to) {
+  const int top = (cellHeight - native.height * scale) / 2;
+  for (int y = 0; y < native.height * scale; ++y)
+    for (int x = 0; x < cellWidth; ++x)
+      to[static_cast<std::size_t>(top + y) * cellWidth + x] =
+          from[static_cast<std::size_t>(y / scale) * native.width + x / scale];
 }
 
 }  // namespace
 
 bool RenderGlyphs(int cellHeight, fonts::GlyphCells& cells) {
   const NativeGlyphs& native = Native();
-  const int scale = native.usable ? cellHeight / native.height : 0;
+  const int scale = ScaleFor(native, cellHeight);
   if (scale < 1) return false;
   cells.cellWidth = native.width * scale;
   cells.cellHeight = cellHeight;
-  const int top = (cellHeight - native.height * scale) / 2;
   const std::size_t cellBytes = static_cast<std::size_t>(cells.cellWidth) * cellHeight;
   const std::size_t nativeBytes = static_cast<std::size_t>(native.width) * native.height;
   cells.coverage.assign(cellBytes * fonts::GlyphCount, 0);
   for (int slot = 0; slot < fonts::GlyphCount; ++slot) {
-    const unsigned char* from = native.coverage.data() + slot * nativeBytes;
-    unsigned char* to = cells.coverage.data() + slot * cellBytes;
-    for (int y = 0; y < native.height * scale; ++y)
-      for (int x = 0; x < cells.cellWidth; ++x)
-        to[static_cast<std::size_t>(top + y) * cells.cellWidth + x] =
-            from[static_cast<std::size_t>(y / scale) * native.width + x / scale];
+    ScaleInto(native, native.coverage.data() + slot * nativeBytes, scale, cells.cellWidth,
+              cellHeight, cells.coverage.data() + slot * cellBytes);
   }
+  return true;
+}
+
+// GDI draws the face's default character where Fixedsys lacks one. Rare enough (a cache miss
+// of the renderer's) to make the device context afresh each time.
+bool RenderGlyph(int cellHeight, int cellWidth, char32_t c, unsigned char* cell) {
+  const NativeGlyphs& native = Native();
+  const int scale = ScaleFor(native, cellHeight);
+  if (scale < 1 || cellWidth != native.width * scale || c > 0x10FFFF) return false;
+  wchar_t units[2] = {static_cast<wchar_t>(c), 0};
+  if (c > 0xFFFF) {
+    units[0] = static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+    units[1] = static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+  }
+  NativeGlyphs one;
+  if (!RenderNative(one, units, 1, 2) || one.width != native.width || one.height != native.height)
+    return false;
+  ScaleInto(native, one.coverage.data(), scale, cellWidth, cellHeight, cell);
   return true;
 }
 

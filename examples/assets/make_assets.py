@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""Makes the examples' files in this folder: spot.png, the sprite field's image (32x32 RGBA, a
+round spot, bright in the middle, with a soft edge in its own alpha), and blip.wav, the
+interactive example's sound (a fifth of a second of a tone rising from 440 to 880 Hz, faded
+in and out, 22,050 Hz mono 16-bit).
+
+Usage: python3 examples/assets/make_assets.py
+Plain Python (zlib and struct); the PNG and the WAV are written here, chunk by chunk.
+"""
+import math
+import os
+import struct
+import zlib
+
+SIDE = 32
+
+
+def chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+
+def png_rgba(width, height, pixel):
+    rows = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(width))
+                    for y in range(height))
+    return (b"\x89PNG\r\n\x1a\n" +
+            chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+def spot(x, y):
+    # Distance from the centre, 0 there and 1 at the edge of the inscribed circle.
+    dx, dy = (2 * x - SIDE + 1) / SIDE, (2 * y - SIDE + 1) / SIDE
+    d = (dx * dx + dy * dy) ** 0.5
+    level = max(0, round(255 - 170 * d))
+    alpha = 255 if d < 0.75 else max(0, round(255 * (1 - d) / 0.25))
+    return level, level, min(255, level + 30), alpha
+
+
+def blip(rate=22050, seconds=0.2):
+    frames = int(rate * seconds)
+    samples, phase = [], 0.0
+    for i in range(frames):
+        t = i / frames
+        phase += 2 * math.pi * (440 + 440 * t) / rate
+        envelope = min(1.0, 20 * t, 5 * (1 - t))  # 10 ms in, 40 ms out: no click
+        samples.append(round(0.5 * 32767 * envelope * math.sin(phase)))
+    data = struct.pack("<%dh" % frames, *samples)
+    fmt = struct.pack("<HHIIHH", 1, 1, rate, rate * 2, 2, 16)
+    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt
+    body += b"data" + struct.pack("<I", len(data)) + data
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+here = os.path.dirname(os.path.abspath(__file__))
+with open(os.path.join(here, "spot.png"), "wb") as fh:
+    fh.write(png_rgba(SIDE, SIDE, spot))
+print("spot.png")
+with open(os.path.join(here, "blip.wav"), "wb") as fh:
+    fh.write(blip())
+print("blip.wav")

@@ -1,0 +1,82 @@
+// The keyboard and mouse as a program reads them: events gathered as the window layer reports
+// them, turned into one snapshot a frame.
+//
+// Each key and button counts its downs and ups since the last snapshot, beside whether it is
+// down now, so a key tapped between two frames reads as pressed and released in the next
+// one (comparing this frame's state with the last one's would miss it). A down while already
+// down (auto-repeat) and an up while already up (the up of a key released on focus loss)
+// change nothing. Typed characters wait in a fixed queue, wheel notches are summed and the
+// pointer is kept in window pixels until the snapshot maps it onto the picture, so nothing is
+// allocated per event or per frame.
+#pragma once
+
+#include <cstdint>
+
+namespace kit {
+
+// Where a pointer at `position` window pixels falls on a picture of `pictureSide` pixels
+// stretched over a window of `windowSide` (as the presentation scales it), clamped to the
+// picture; 0 when either side is empty.
+int MapToPicture(int position, int windowSide, int pictureSide);
+
+class InputState {
+ public:
+  static constexpr int KeySlots = 64;    // key codes 1…63; 0 names no key
+  static constexpr int ButtonSlots = 4;  // buttons 1…3
+  // Typed characters kept between two snapshots; more are dropped (a program that reads
+  // none for a frame still gets the first ones, in order).
+  static constexpr int TypedCapacity = 64;
+
+  // ---- Fed by the window layer; codes outside the slots are ignored.
+  void Key(int code, bool down) { Change(keys_, KeySlots, code, down); }
+  void Button(int button, bool down) { Change(buttons_, ButtonSlots, button, down); }
+  void Typed(char32_t codePoint);  // 0 is ignored
+  void Wheel(int notches);         // positive away from the user; the sum saturates
+  void Pointer(int x, int y, int windowWidth, int windowHeight);
+  // Every key and button held goes up (the window will not hear their ups).
+  void FocusLost();
+
+  // ---- The snapshot: what was gathered since the last one, the pointer on a picture of
+  // this size.
+  void TakeSnapshot(int pictureWidth, int pictureHeight);
+  bool KeyHeld(int code) const { return Read(keysRead_, KeySlots, code).held; }
+  bool KeyPressed(int code) const { return Read(keysRead_, KeySlots, code).pressed; }
+  bool KeyReleased(int code) const { return Read(keysRead_, KeySlots, code).released; }
+  bool ButtonHeld(int b) const { return Read(buttonsRead_, ButtonSlots, b).held; }
+  bool ButtonPressed(int b) const { return Read(buttonsRead_, ButtonSlots, b).pressed; }
+  bool ButtonReleased(int b) const { return Read(buttonsRead_, ButtonSlots, b).released; }
+  // The snapshot's next typed character, 0 once none is left.
+  char32_t NextTyped();
+  int WheelNotches() const { return wheelRead_; }
+  int PointerX() const { return pointerXRead_; }
+  int PointerY() const { return pointerYRead_; }
+
+ private:
+  struct Switch {
+    bool down = false;
+    std::uint16_t downs = 0;  // since the last snapshot, saturating
+    std::uint16_t ups = 0;
+  };
+  struct Reading {
+    bool held = false, pressed = false, released = false;
+  };
+  static void Change(Switch* switches, int slots, int code, bool down);
+  static Reading Read(const Reading* readings, int slots, int code);
+  static void Snap(Switch* switches, Reading* readings, int slots);
+
+  Switch keys_[KeySlots];
+  Switch buttons_[ButtonSlots];
+  char32_t typed_[TypedCapacity] = {};
+  int typedCount_ = 0;
+  int wheel_ = 0;
+  int pointerX_ = 0, pointerY_ = 0, windowWidth_ = 0, windowHeight_ = 0;
+
+  Reading keysRead_[KeySlots];
+  Reading buttonsRead_[ButtonSlots];
+  char32_t typedRead_[TypedCapacity] = {};
+  int typedReadCount_ = 0, typedNext_ = 0;
+  int wheelRead_ = 0;
+  int pointerXRead_ = 0, pointerYRead_ = 0;
+};
+
+}  // namespace kit

@@ -1,0 +1,369 @@
+#!/usr/bin/python3
+"""Plays the game (examples/game/) from outside, as a player would, with one fixed script on
+every system, and checks what the player sees:
+
+  1. the title screen: its big words, and the saucer;
+  2. Enter starts a game: the big words are gone;
+  3. the saucer moves right while the right arrow is held, then left with the left arrow;
+  4. steered by the mouse under the gold cubes it sees, it catches one: the game says
+     "score 1" and the score in the corner changes;
+  5. steered under the red cubes, it loses its three lives (the lives in the corner go) and
+     the game over screen shows its big words;
+  6. Escape ends the game (the caller checks the status, or the page here).
+
+The game tells its state changes on standard output (the console on the web), which is
+where the script learns what happened; the checks are on the pictures. The frame rate the
+game last said is reported, and fails the run only when it is below 59 on a machine with
+time to spare (or above 60).
+
+  player.py x11 WINDOW_ID STDOUT_FILE   a desktop window (Linux, or Wine's) on $DISPLAY, with
+                                        xdotool and ImageMagick; the game's stdout goes to
+                                        STDOUT_FILE
+  player.py web PAGE_DIR                the game's page in headless Chromium (tests/web/)
+  --guard S                             every wait's hang guard (default 60)
+  --audio-tap                           web: the page's audio tap must hear the game's sounds
+  --shot FILE                           keeps the picture of the first catch (for the README)
+Exit status 0 when every check passed; 1 with a FAIL line otherwise.
+"""
+
+import argparse
+import io
+import os
+import subprocess
+import sys
+import time
+
+from PIL import Image
+
+Here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(Here, "..", "web"))
+
+Width, Height = 640, 480
+ShipTop = 440       # the saucer's rows are 440…463
+TitleInk = (255, 236, 140)
+GameOverInk = (255, 96, 96)
+Ink = (235, 235, 245)               # the score's text
+ScoreBox = (0, 0, 200, 34)          # "Score N" in the top-left corner
+LivesBox = (560, 6, 640, 30)        # the lives in the top-right corner
+WordsBox = (80, 80, 560, 220)       # where the title's and the game over's big words stand
+
+
+class Failure(Exception):
+    """A check that failed, with the line to show."""
+
+
+def Pixels(picture, box):
+    region = picture.crop(box)
+    return region, list(region.getdata())
+
+
+def CountColour(picture, box, colour, tolerance=8):
+    _, pixels = Pixels(picture, box)
+    return sum(1 for p in pixels if all(abs(a - b) <= tolerance for a, b in zip(p, colour)))
+
+
+def InkMask(picture, box):
+    """Which pixels of the box are the game's text ink."""
+    _, pixels = Pixels(picture, box)
+    return tuple(all(abs(a - b) <= 30 for a, b in zip(p, Ink)) for p in pixels)
+
+
+def IsShip(p):
+    r, g, b = p
+    return b > 200 and g > 150 and r < 120  # the hull's cyan
+
+
+def IsGold(p):
+    r, g, b = p
+    return r > 120 and g > 80 and b < 0.6 * g and r > b + 80
+
+
+def IsRed(p):
+    r, g, b = p
+    return r > 110 and g < 80 and b < 90 and r > g + 60
+
+
+def IsLife(p):
+    r, g, b = p
+    return r > 200 and 90 < g < 150 and b > 140
+
+
+def ShipCentre(picture):
+    """The mean x of the saucer's hull pixels, or None when none shows."""
+    region, pixels = Pixels(picture, (0, ShipTop, Width, ShipTop + 24))
+    xs = [i % region.width for i, p in enumerate(pixels) if IsShip(p)]
+    return sum(xs) / len(xs) if len(xs) > 20 else None
+
+
+def LowestCube(picture, test):
+    """The x of the lowest cube of one kind above the saucer (every other pixel looked at),
+    or None."""
+    region, pixels = Pixels(picture, (0, 36, Width, ShipTop - 4))
+    found = [(i // region.width, i % region.width)
+             for i in range(0, len(pixels), 2) if test(pixels[i])]
+    if len(found) < 8:
+        return None
+    lowest = max(y for y, _ in found)
+    xs = [x for y, x in found if y > lowest - 24]
+    return sum(xs) / len(xs)
+
+
+class X11Game:
+    """The game's window on an X server: pictures from the screen where the window is, keys
+    and the mouse through XTEST."""
+
+    def __init__(self, window, stdout):
+        self.window, self.stdout = window, stdout
+        info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True,
+                              check=True).stdout
+        value = {line.split(":")[0].strip(): line.split(":")[-1].strip()
+                 for line in info.splitlines() if ":" in line}
+        self.x, self.y = int(value["Absolute upper-left X"]), int(value["Absolute upper-left Y"])
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], capture_output=True)
+
+    def Picture(self):
+        png = subprocess.run(
+            ["/usr/bin/import", "-window", "root", "-crop",
+             "%dx%d+%d+%d" % (Width, Height, self.x, self.y), "+repage", "png:-"],
+            capture_output=True, check=True).stdout
+        return Image.open(io.BytesIO(png)).convert("RGB")
+
+    def Key(self, name, action="key"):
+        names = {"enter": "Return", "right": "Right", "left": "Left", "escape": "Escape"}
+        if action == "key":
+            # Pressed as a person does, held for a few frames.
+            self.Key(name, "keydown")
+            time.sleep(0.1)
+            action = "keyup"
+        subprocess.run(["xdotool", action, names[name]], check=True)
+
+    def MouseTo(self, x, y):
+        subprocess.run(["xdotool", "mousemove", "--window", self.window, str(int(x)),
+                        str(int(y))], check=True)
+
+    def Lines(self):
+        with open(self.stdout, errors="replace") as f:
+            return [line.rstrip("\r\n") for line in f]
+
+
+class WebGame:
+    """The game's page in headless Chromium: the canvas's pictures, Selenium's key and
+    pointer actions, the console's log lines as the game's standard output."""
+
+    def __init__(self, session):
+        from selenium.webdriver.common.keys import Keys
+        self.session, self.keys = session, Keys
+        self.lines, self.entries = [], []
+        self.loudest = 0
+
+    def Picture(self):
+        # The tap's level is of the moment; each look samples it, and the loudest is kept.
+        self.loudest = max(self.loudest, self.AudioLevel() or 0)
+        return self.session.CanvasPicture()
+
+    def Key(self, name, action="key"):
+        from selenium.webdriver.common.action_chains import ActionChains
+        # WebDriver's ENTER is the keypad's; RETURN is the main block's Enter.
+        key = {"enter": self.keys.RETURN, "right": self.keys.ARROW_RIGHT,
+               "left": self.keys.ARROW_LEFT, "escape": self.keys.ESCAPE}[name]
+        chain = ActionChains(self.session.driver)
+        if action in ("key", "keydown"):
+            chain.key_down(key)
+        if action in ("key", "keyup"):
+            chain.key_up(key)
+        chain.perform()
+
+    def MouseTo(self, x, y):
+        from selenium.webdriver.common.action_chains import ActionChains
+        canvas = self.session.Canvas()
+        # Selenium's offsets are from the element's centre.
+        ActionChains(self.session.driver).move_to_element_with_offset(
+            canvas, int(x - Width / 2), int(y - Height / 2)).perform()
+
+    def Lines(self):
+        for level, text in self.session.ConsoleEntries():
+            self.entries.append((level, text))
+            if level == "INFO":
+                self.lines.extend(text.splitlines())
+        return self.lines
+
+    def AudioLevel(self):
+        """The level of the page's audio tap now (0…1), or None when the page has none."""
+        return self.session.Js("window.kitAudioLevel ? window.kitAudioLevel() : null")
+
+
+def Guarded(what, function, guard, interval=0.05):
+    deadline = time.monotonic() + guard
+    while True:
+        value = function()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise Failure("gave up after %gs waiting for: %s" % (guard, what))
+        time.sleep(interval)
+
+
+def Said(game, line):
+    return line in game.Lines()
+
+
+def WaitForLine(game, line, guard):
+    Guarded("the game to say %r (it said: %s)" % (line, game.Lines()[-8:]),
+            lambda: Said(game, line), guard)
+
+
+def WaitForPicture(game, what, test, guard):
+    """The first picture for which test(picture) holds."""
+    return Guarded(what, lambda: (lambda p: p if test(p) else None)(game.Picture()), guard)
+
+
+def SteerUnder(game, test, until, guard):
+    """Moves the saucer under the lowest cube of one kind, picture by picture, until the game
+    says `until`."""
+    deadline = time.monotonic() + guard
+    while not Said(game, until):
+        if time.monotonic() >= deadline:
+            raise Failure("gave up after %gs steering for: %s (the game said: %s)"
+                          % (guard, until, game.Lines()[-8:]))
+        x = LowestCube(game.Picture(), test)
+        if x is not None:
+            game.MouseTo(x, ShipTop + 12)
+        else:
+            time.sleep(0.05)
+
+
+def Play(game, guard, shot=None):
+    # 1. The title screen.
+    WaitForLine(game, "title", guard)
+    title = WaitForPicture(game, "the title's words and the saucer on the screen",
+                           lambda p: CountColour(p, WordsBox, TitleInk) > 300 and
+                           ShipCentre(p) is not None, guard)
+    print("title screen: its words (%d pixels) and the saucer"
+          % CountColour(title, WordsBox, TitleInk))
+
+    # 2. Enter starts a game.
+    game.Key("enter")
+    WaitForLine(game, "playing", guard)
+    playing = WaitForPicture(game, "the title's words gone once playing",
+                             lambda p: CountColour(p, WordsBox, TitleInk) < 20, guard)
+    print("Enter: playing, the title gone")
+
+    # 3. The arrow keys move the saucer.
+    start = ShipCentre(playing)
+    if start is None:
+        raise Failure("no saucer on the screen once playing")
+    for key, sign in (("right", 1), ("left", -1)):
+        before = ShipCentre(game.Picture())
+        game.Key(key, "keydown")
+        time.sleep(0.4)
+        game.Key(key, "keyup")
+        moved = WaitForPicture(
+            game, "the saucer to move %s from x %.0f" % (key, before),
+            lambda p: ShipCentre(p) is not None and sign * (ShipCentre(p) - before) > 30, guard)
+        print("%s arrow held: the saucer moved from x %.0f to %.0f"
+              % (key, before, ShipCentre(moved)))
+
+    # 4. A gold cube caught: the score in the corner changes (its ink, which no cube
+    # passing over it has).
+    score = InkMask(game.Picture(), ScoreBox)
+    if sum(score) < 50:
+        raise Failure("no score in the top-left corner once playing")
+    SteerUnder(game, IsGold, "score 1", guard)
+    scored = WaitForPicture(
+        game, "the score in the corner to change after 'score 1'",
+        lambda p: InkMask(p, ScoreBox) != score, guard)
+    print("steered under a gold cube: 'score 1', and the score shown changed")
+    if shot:
+        # For the README: a picture with both kinds of cube in it, when one comes soon.
+        try:
+            scored = WaitForPicture(game, "a gold and a red cube on the screen at once",
+                                    lambda p: LowestCube(p, IsGold) is not None and
+                                    LowestCube(p, IsRed) is not None, 10)
+        except Failure:
+            pass
+        scored.save(shot)
+
+    # 5. Three red cubes: the lives go, then the game over screen.
+    lives = CountColour(game.Picture(), LivesBox, (255, 120, 170), 30)
+    SteerUnder(game, IsRed, "lives 2", guard)
+    WaitForPicture(game, "fewer lives in the corner after 'lives 2'",
+                   lambda p: CountColour(p, LivesBox, (255, 120, 170), 30) < lives, guard)
+    print("steered under a red cube: 'lives 2', and a life went from the corner")
+    SteerUnder(game, IsRed, "lives 0", guard)
+    over = Guarded("the game to say 'game over, score N'",
+                   lambda: [line for line in game.Lines() if line.startswith("game over")],
+                   guard)
+    WaitForPicture(game, "the game over screen's words",
+                   lambda p: CountColour(p, WordsBox, GameOverInk) > 300, guard)
+    print("three red cubes: %r, and the game over screen" % over[-1])
+
+
+def FrameRate(game):
+    """The last frame rate the game said; fails when it is above 60, or below 59 with the
+    machine not busy (a busy machine excuses a slow reading, as the other checks do)."""
+    said = [int(line.split()[1]) for line in game.Lines() if line.startswith("fps ")]
+    if not said:
+        raise Failure("the game never said its frame rate")
+    last = said[-1]
+    with open("/proc/loadavg") as f:
+        load = float(f.read().split()[0])
+    print("frame rate: %d (said: %s) at load %.1f on %d cores"
+          % (last, " ".join(map(str, said[-6:])), load, os.cpu_count()))
+    if last > 60:
+        raise Failure("the game said a frame rate of %d, above the cap of 60" % last)
+    if last < 59 and load < os.cpu_count() / 2:
+        raise Failure("the game said a frame rate of %d at load %.1f" % (last, load))
+
+
+def PlayWeb(page, guard, audio_tap):
+    import browser
+    from web_checks import ConsoleErrors
+    with browser.Session(page, guard=guard) as session:
+        session.Open()
+        session.WaitForState("running")
+        game = WebGame(session)
+        Play(game, guard)
+        FrameRate(game)
+        if audio_tap:
+            # Sampled at every look from the title on: the catch's and the losses' sounds.
+            if game.loudest < 0.01:
+                raise Failure("the page's audio tap heard nothing while the game played "
+                              "(loudest level %s)" % game.loudest)
+            print("the audio tap heard the game's sounds (loudest level %.2f)" % game.loudest)
+        game.Key("escape")
+        status = session.WaitForState("ended")
+        if status.get("exitStatus") != 0:
+            raise Failure("Escape: exit status %s, want 0" % status.get("exitStatus"))
+        game.Lines()
+        errors = ConsoleErrors(game.entries)
+        if errors:
+            raise Failure("console errors:\n  " + "\n  ".join(errors))
+        print("Escape: the page ended with status 0; no console errors")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("mode", choices=("x11", "web"))
+    parser.add_argument("where", nargs="+")
+    parser.add_argument("--guard", type=float, default=60)
+    parser.add_argument("--audio-tap", action="store_true")
+    parser.add_argument("--shot")
+    args = parser.parse_args()
+    try:
+        if args.mode == "x11":
+            window, stdout = args.where
+            game = X11Game(window, stdout)
+            Play(game, args.guard, args.shot)
+            FrameRate(game)
+            game.Key("escape")
+        else:
+            PlayWeb(args.where[0], args.guard, args.audio_tap)
+    except Failure as failure:
+        print("FAIL: %s" % failure)
+        return 1
+    print("PASS")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -29,7 +29,7 @@ echo "---- the checks on the stand-in page"
 echo "---- the checks on the bundle in $bundle"
 "$python" "$here/web_checks.py" "$bundle" --failure-line webgl2 --failure-line shader || exit 1
 echo "---- the page check: colours on the canvas, the window's ranges on the web"
-"$python" "$here/page_checks.py" "$dir" || exit 1
+"$python" "$here/page_checks.py" "$dir/tests/web/kit-page-check-page" || exit 1
 probe=$dir/tests/input/input_probe-page
 echo "---- the keyboard and mouse on the input probe's page in $probe"
 "$python" "$here/input_checks.py" "$probe" || exit 1

@@ -3,16 +3,15 @@
 the web, the canvas shows every colour where it was drawn (page_picture.py), Escape ends it
 with status 0, and the console holds no errors.
 
-Usage: page_checks.py WEB_BUILD_DIR [--guard S]
-  Makes WEB_BUILD_DIR/page-bundle from the program (WEB_BUILD_DIR/tests/web/kit-page-check.*)
-  and the kit's own page, which loads it in place of display-test.js.
+Usage: page_checks.py PAGE_DIR [--guard S]
+  PAGE_DIR: the program's page folder, which the web build makes (kit_add_web_page):
+  WEB_BUILD_DIR/tests/web/kit-page-check-page.
 Exit status 0 when every check passed; 1 with a FAIL line otherwise.
 """
 
 import argparse
 import os
 import re
-import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -20,26 +19,6 @@ import browser  # noqa: E402
 import page_picture  # noqa: E402
 import web_checks  # noqa: E402
 from browser import Failure  # noqa: E402
-
-Program = "kit-page-check"
-
-
-def MakeBundle(build):
-    bundle = os.path.join(build, "page-bundle")
-    shutil.rmtree(bundle, ignore_errors=True)
-    os.makedirs(bundle)
-    with open(os.path.join(browser.Root, "platform", "system", "web", "index.html")) as f:
-        page = f.read()
-    if "'display-test.js'" not in page:
-        raise Failure("index.html no longer loads 'display-test.js'")
-    with open(os.path.join(bundle, "index.html"), "w") as f:
-        f.write(page.replace("'display-test.js'", "'%s.js'" % Program))
-    for suffix in (".js", ".wasm", ".worker.js"):
-        built = os.path.join(build, "tests", "web", Program + suffix)
-        if suffix != ".worker.js" or os.path.exists(built):
-            shutil.copy(built, bundle)
-    return bundle
-
 
 def Check(session):
     session.Open()
@@ -76,12 +55,12 @@ def Check(session):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("build")
+    parser.add_argument("page")
     parser.add_argument("--guard", type=float, default=60, help="every wait's hang guard")
     args = parser.parse_args()
 
     def Checks():
-        with browser.Session(MakeBundle(args.build), isolation=True, guard=args.guard) as session:
+        with browser.Session(args.page, isolation=True, guard=args.guard) as session:
             Check(session)
     return browser.Verdict(Checks)
 

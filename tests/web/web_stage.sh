@@ -4,7 +4,7 @@
 # checks on the stand-in page (each of its faults must be caught), then runs the checks on the
 # bundle, served with and without the isolation headers, and the keyboard and mouse checks on
 # the input probe's page; then builds examples/ against the kit's package from the bundle's ZIP
-# under emcmake and runs each example's page.
+# under emcmake and runs each example's page, move_sprite's steered by keys and a click.
 # Usage: tests/web/web_stage.sh BUILD_DIR JOBS
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -60,5 +60,7 @@ emcmake cmake -S "$scratch/src" -B "$scratch/build" -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$scratch/build" -j "$jobs" >"$scratch/build.log" 2>&1 ||
   { tail -n 30 "$scratch/build.log"; echo "web: examples/ do not build against the web kit"; exit 1; }
 "$python" "$here/example_checks.py" "$scratch"/build/*-page || exit 1
+echo "---- move_sprite steered by held arrows, a click and Space in its page"
+"$python" "$here/move_sprite_checks.py" "$scratch/build/move_sprite-page" || exit 1
 echo "---- the game (examples/game/) played in its page"
 "$python" "$root/tests/game/player.py" web "$scratch/build/game/game-page" --audio-tap

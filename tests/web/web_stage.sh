@@ -9,7 +9,7 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-dir=$1 jobs=$2
+dir=$(realpath -m "$1") jobs=$2  # absolute: the examples are unpacked and built elsewhere
 python=/usr/bin/python3  # Debian's, which has selenium and PIL
 
 bash "$root/scripts/install-deps.sh" --web || exit 1

@@ -11,6 +11,7 @@
 // name it keep it.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/backend.h"
@@ -98,7 +99,9 @@ bool WaitUntil(std::int64_t deadline, bool precise) {
 // cost a round trip to the display server.
 void ApplySwapInterval() {
   const int wanted = state.pacing.SwapInterval();
-  if (wanted == state.intervalInForce) return;
+  // A driver that keeps adaptive vsync in force reports -1 for the 1 it granted, and the
+  // pacing takes it as 1 (it waits for the retrace): asking again would not change it.
+  if (wanted == std::abs(state.intervalInForce)) return;
   kit::backend::SetSwapInterval(wanted);
   const kit::backend::SwapIntervalState s = kit::backend::ReadSwapInterval();
   state.pacing.SwapIntervalSet(wanted, s.granted, s.reported);

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # The one test command (the README's; .ci/run calls it). Installs what is missing, then:
 #   1. plain:  the normal build and every test through CTest (first, and the quickest);
+#   1b. repeat: the window-event and end-to-end tests of the plain build again, each up to 5
+#              times until it fails, so that a flaky one shows here before it shows to a user
+#              (about 1½ minutes with 4 jobs on a busy machine);
 #   2. asan:   clang, AddressSanitizer + UndefinedBehaviorSanitizer: the whole suite again;
 #   3. tsan:   clang, ThreadSanitizer: demo_threads_test, end signals on worker threads
 #              (kit_end_signal_test), the mixer between two threads (mixer_test) and on SDL's
@@ -94,6 +97,13 @@ plain() {
   mkdir -p "$build"
   configure "$build" && cmake --build "$build" -j "$jobs" &&
     ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
+}
+
+# The tests that meet a real window, a window manager and outside events, where a wait on a
+# moment instead of a condition shows first; from the plain build.
+repeat_e2e() {
+  ctest --test-dir "$build" --output-on-failure -j "$jobs" -R '^(window_event_.*|.*_e2e)$' \
+    --repeat until-fail:5 --no-tests=error
 }
 
 # Mesa unloads its driver before LeakSanitizer reports at exit; this keeps it mapped so that
@@ -199,6 +209,7 @@ web() {
 
 stage plain plain "$@"
 if [ "$quick" != 1 ]; then
+  stage repeat repeat_e2e
   stage asan asan "$@"
   stage tsan tsan
   stage fuzz fuzz
@@ -206,7 +217,7 @@ if [ "$quick" != 1 ]; then
   stage install install_test
   stage web web
 else
-  echo "KIT_QUICK=1: sanitizer, fuzzer, Windows, install and web stages skipped"
+  echo "KIT_QUICK=1: repeat, sanitizer, fuzzer, Windows, install and web stages skipped"
 fi
 
 echo

@@ -22,6 +22,7 @@ constexpr GLsizei QuadStride = sizeof(SpriteQuad);
 
 bool InitDrawing() {
   system::KeepHeapTopForFrames();
+  state.drawCalls = 0;  // counted from each start-up
   if (InitSpriteRenderer() && InitMeshRenderer() && InitTextRenderer()) return true;
   ShutDownDrawing();
   return false;

@@ -3,8 +3,10 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 
 #include "platform/backend.h"
+#include "platform/gl/window_surface.h"
 
 namespace kit::backend {
 namespace {
@@ -12,18 +14,38 @@ namespace {
 // Only the first few errors are printed: one fault usually repeats every frame.
 constexpr int PrintedErrors = 5;
 
+// An error as reported, before the window's fate is known: a debug message, or a polled code.
+struct HeldError {
+  unsigned id = 0;
+  char message[160] = "";  // empty for a polled error
+};
+
 struct {
-  // Without a synchronous debug context the driver may call back from its own thread.
+  // Without a synchronous debug context the driver may call back from its own thread, so
+  // the held errors are behind a lock.
+  std::mutex heldLock;
+  HeldError held[PrintedErrors];
+  int heldCount = 0;  // all held, also those past what `held` keeps
   std::atomic<int> errors{0};
   bool callback = false;
   bool counting = false;  // a GL context is current
   char programFailure[96] = "";  // ProgramFailure's words
 } errorState;
 
-void OnDebugError(unsigned id, const char* message) {
-  const int seen = errorState.errors.fetch_add(1) + 1;
-  if (seen <= PrintedErrors) std::fprintf(stderr, "kit: GL error %u: %s\n", id, message);
+// Errors are held until SettleGlErrors: when the window is destroyed from outside, GL
+// complains about its gone drawable (Mesa: GL_OUT_OF_MEMORY "Resizing framebuffer"), before
+// or after the window layer has heard of it; those complaints are part of the window's end.
+void Hold(unsigned id, const char* message) {
+  std::lock_guard lock(errorState.heldLock);
+  if (errorState.heldCount < PrintedErrors) {
+    HeldError& e = errorState.held[errorState.heldCount];
+    e.id = id;
+    std::snprintf(e.message, sizeof e.message, "%s", message);
+  }
+  ++errorState.heldCount;
 }
+
+void OnDebugError(unsigned id, const char* message) { Hold(id, message != nullptr ? message : ""); }
 constexpr DebugErrorSink ErrorSink{OnDebugError};
 
 GLuint CompileShader(const char* name, GLenum type, const char* source) {
@@ -81,6 +103,10 @@ const char* ProgramFailure() { return errorState.programFailure; }
 
 void StartCountingGlErrors(bool synchronous) {
   errorState.errors = 0;
+  {
+    std::lock_guard lock(errorState.heldLock);
+    errorState.heldCount = 0;
+  }
   errorState.counting = true;
   while (glGetError() != GL_NO_ERROR) {
   }
@@ -89,21 +115,42 @@ void StartCountingGlErrors(bool synchronous) {
 
 void StopCountingGlErrors() {
   DrainGlErrors();
+  SettleGlErrors();
   if (errorState.callback) StopDebugOutput();
   errorState.counting = false;
 }
 
 void DrainGlErrors() {
   if (!errorState.counting) return;
-  for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
-    if (errorState.callback) continue;  // the callback has counted it already
-    const int seen = errorState.errors.fetch_add(1) + 1;
-    if (seen <= PrintedErrors) std::fprintf(stderr, "kit: GL error 0x%04x\n", error);
+  for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
+    if (!errorState.callback) Hold(error, "");  // else the callback has held it already
+}
+
+void SettleGlErrors() {
+  {
+    std::lock_guard lock(errorState.heldLock);
+    if (errorState.heldCount == 0) return;
   }
+  // Asked outside the lock: taking in the window's events may make GL report again.
+  const bool gone = WindowGoneFromOutside();
+  std::lock_guard lock(errorState.heldLock);
+  if (!gone) {
+    const int before = errorState.errors.fetch_add(errorState.heldCount);
+    for (int i = 0; i < errorState.heldCount && i < PrintedErrors; ++i) {
+      if (before + i >= PrintedErrors) break;
+      const HeldError& e = errorState.held[i];
+      if (e.message[0] != '\0')
+        std::fprintf(stderr, "kit: GL error %u: %s\n", e.id, e.message);
+      else
+        std::fprintf(stderr, "kit: GL error 0x%04x\n", e.id);
+    }
+  }
+  errorState.heldCount = 0;
 }
 
 int GlErrorCount() {
   DrainGlErrors();
+  SettleGlErrors();
   return errorState.errors.load();
 }
 

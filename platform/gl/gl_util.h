@@ -16,10 +16,15 @@ const char* ProgramFailure();
 // Counts GL errors from now on: through KHR_debug's callback where the context has it (every
 // error, with its message; `synchronous` makes the callback run inside the failing call, as
 // a debug context should), else by polling glGetError in DrainGlErrors. Resets the count.
+// An error is held until SettleGlErrors, and is counted and printed there only if the window
+// has not been destroyed from outside meanwhile.
 void StartCountingGlErrors(bool synchronous);
-// Before the context goes: counts what is left; the count stays readable.
+// Before the context goes: settles what is left; the count stays readable.
 void StopCountingGlErrors();
-// Empties glGetError's queue (counting what it held when there is no callback).
+// Empties glGetError's queue (holding what it held when there is no callback).
 void DrainGlErrors();
+// Counts and prints the errors held, or drops them once the window is gone
+// (WindowGoneFromOutside). The window layer calls it after taking in its events each frame.
+void SettleGlErrors();
 
 }  // namespace kit::backend

@@ -8,6 +8,10 @@ namespace kit::backend {
 // The window's drawable size in pixels (0×0 without a window).
 void DrawableSize(int& width, int& height);
 void SwapWindow();
+// True once the window has been destroyed by someone else; takes in the window system's
+// pending events first, so that whatever GL has said about the gone drawable is already
+// explained (X11 delivers the DestroyNotify before any later reply about the window).
+bool WindowGoneFromOutside();
 
 // ---- gl/back_buffer.cpp ----
 // Deletes the back buffer's GL objects; the window calls it before the GL context goes.

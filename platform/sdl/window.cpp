@@ -32,6 +32,9 @@
 namespace kit::backend {
 namespace {
 
+// How long after a resize a move of the window is the manager's answer to it.
+constexpr Uint64 KeepCornerMs = 2'000;
+
 struct Borders {
   int top = 0, left = 0, bottom = 0, right = 0;
   bool operator==(const Borders&) const = default;
@@ -47,6 +50,13 @@ struct {
   // later change (a maximised window loses its borders) never moves it behind the user.
   bool awaitingFrame = false;
   int outerX = 0, outerY = 0;
+  // SetClientSize's client corner, kept for a while: a manager answers a growth that takes
+  // the window off the screen by moving it (on one axis or both), in its own time, after
+  // SDL_SetWindowSize has returned. Put back once, and only within KeepCornerMs, for the
+  // same reason as above: a move after that is the user's.
+  bool keepingCorner = false;
+  int keptX = 0, keptY = 0;
+  Uint64 keepUntilMs = 0;
   int swapIntervalAsked = 0;
   bool swapIntervalGranted = false;
   kit::InputState input;
@@ -133,6 +143,15 @@ void Typed(const char* text) {
   }
 }
 
+// Growing keeps the top-left corner on X11, but a manager may move a resized window, on
+// either axis, to keep it on the screen or to re-centre it: the client at (x, y) goes back to
+// the corner it had, and is kept no longer.
+void KeepClientCornerAt(int x, int y) {
+  if (!state.keepingCorner || (x == state.keptX && y == state.keptY)) return;
+  state.keepingCorner = false;
+  SDL_SetWindowPosition(state.window, state.keptX, state.keptY);
+}
+
 void HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
@@ -144,6 +163,8 @@ void HandleEvent(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) state.endRequested = true;
       // Keys let go of while another window has the focus never come up here.
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) state.input.FocusLost();
+      if (event.window.event == SDL_WINDOWEVENT_MOVED)
+        KeepClientCornerAt(event.window.data1, event.window.data2);
       break;
     case SDL_KEYDOWN:
       if (event.key.keysym.sym == SDLK_ESCAPE) state.endRequested = true;
@@ -229,10 +250,14 @@ bool OpenWindow(const WindowOptions& options) {
   StartCountingGlErrors(options.glDebug);
   system::InstallEndSignals();
   state.openedHidden = options.hidden;
+  // Nothing asked of this window's driver yet (a window opened before may have asked).
+  state.swapIntervalAsked = 0;
+  state.swapIntervalGranted = false;
   state.endRequested = false;
   state.awaitingFrame = false;
   state.input = {};
   state.pointerX = state.pointerY = 0;
+  state.keepingCorner = false;
   return true;
 }
 
@@ -263,13 +288,13 @@ void SetTitleCp932(const char* bytes) {
 
 void SetClientSize(int width, int height) {
   if (state.window == nullptr) return;
+  SDL_GetWindowPosition(state.window, &state.keptX, &state.keptY);
+  state.keepingCorner = true;
+  state.keepUntilMs = SDL_GetTicks64() + KeepCornerMs;
+  SDL_SetWindowSize(state.window, width, height);
   int x = 0, y = 0;
   SDL_GetWindowPosition(state.window, &x, &y);
-  SDL_SetWindowSize(state.window, width, height);
-  // Growing keeps the top-left corner on X11, but a manager may re-centre a resized window.
-  int nowX = 0, nowY = 0;
-  SDL_GetWindowPosition(state.window, &nowX, &nowY);
-  if (nowX != x || nowY != y) SDL_SetWindowPosition(state.window, x, y);
+  KeepClientCornerAt(x, y);
 }
 
 void WindowPositionRange(int& low, int& high) {
@@ -283,6 +308,7 @@ bool PlaceOuter(int x, int y) {
   if (state.window == nullptr) return true;
   state.outerX = x;
   state.outerY = y;
+  state.keepingCorner = false;  // the program's own move, which a resize's must not undo
   ApplyPlacement();
   return true;
 }
@@ -320,8 +346,10 @@ bool PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) HandleEvent(event);
     if (system::WindowDestroyedFromOutside()) state.endRequested = true;
+    SettleGlErrors();  // the frame's GL errors, now that the window's fate is known
     // The manager tells the frame's size only once it has framed the window.
     if (state.awaitingFrame && !(FrameBorders() == Borders{})) ApplyPlacement();
+    if (state.keepingCorner && SDL_GetTicks64() > state.keepUntilMs) state.keepingCorner = false;
   }
   return EndRequested();
 }
@@ -351,6 +379,11 @@ void DrawableSize(int& width, int& height) {
 
 void SwapWindow() {
   if (state.window != nullptr) SDL_GL_SwapWindow(state.window);
+}
+
+bool WindowGoneFromOutside() {
+  if (state.window != nullptr) SDL_PumpEvents();  // the guard watches them go by
+  return system::WindowDestroyedFromOutside();
 }
 
 // ---- Test seam: what a user would do, as SDL would report it ----

@@ -583,19 +583,46 @@ TEST(PacingPolicy, SwapsWokenLateForAWhileDoNotLoseTheRetrace) {
   }
 }
 
-TEST(PacingPolicy, SwapsWokenLateAllTheTimeAreMeasuredAgainRarely) {
-  // Never a grid: the cap paces, and the measurement is tried again at growing intervals
-  // rather than every few seconds.
+// A 60.05 Hz display whose every blocked swap is woken 0.5–12 ms late, and a frame loop on it
+// for `seconds` from `startNs`.
+DisplayConfig WokenLateDisplay() {
   DisplayConfig display;
   display.refreshHz = 60.05;
   display.busyFromNs = 0;
   display.busyUntilNs = INT64_MAX;
   display.lateMinNs = Ms(0.5);
   display.lateMaxNs = Ms(12);
+  return display;
+}
+LoopConfig WokenLateLoop(std::int64_t seconds, std::int64_t startNs = LoopConfig{}.startNs) {
   LoopConfig loop;
   loop.buildNs = Ms(3);
-  loop.seconds = 60;
-  Simulated run = Simulate(display, loop);
+  loop.seconds = seconds;
+  loop.startNs = startNs;
+  return loop;
+}
+Simulated AlwaysWokenLate(std::int64_t seconds) {
+  return Simulate(WokenLateDisplay(), WokenLateLoop(seconds));
+}
+
+// From each failed measurement (Measuring handing over to the cap) to the next try.
+std::vector<std::int64_t> RemeasureGaps(const std::vector<Frame>& frames) {
+  std::vector<std::int64_t> gaps;
+  std::int64_t failedAt = -1;
+  for (std::size_t i = 1; i < frames.size(); ++i) {
+    const PacingMode was = frames[i - 1].mode, is = frames[i].mode;
+    if (was == PacingMode::Measuring && is == PacingMode::CapSchedule)
+      failedAt = frames[i].returned;
+    if (was != PacingMode::Measuring && is == PacingMode::Measuring && failedAt >= 0)
+      gaps.push_back(frames[i].returned - failedAt);
+  }
+  return gaps;
+}
+
+TEST(PacingPolicy, SwapsWokenLateAllTheTimeAreMeasuredAgainRarely) {
+  // Never a grid: the cap paces, and the measurement is tried again at growing intervals
+  // rather than every few seconds.
+  Simulated run = AlwaysWokenLate(60);
   int tries = 0;
   for (std::size_t i = 1; i < run.frames.size(); ++i) {
     tries += run.frames[i].mode == PacingMode::Measuring &&
@@ -604,6 +631,87 @@ TEST(PacingPolicy, SwapsWokenLateAllTheTimeAreMeasuredAgainRarely) {
   EXPECT_EQ(run.policy.Mode(), PacingMode::CapSchedule);
   EXPECT_GE(tries, 2);  // 3 + 6 + 12 + 24 s of back-off fit a minute
   EXPECT_LE(tries, 5);
+}
+
+TEST(PacingPolicy, RemeasureBackOffDoublesFromItsFirstToItsLastAndStaysThere) {
+  // Each failed measurement (1.5 s without a grid) hands over to the cap; the next try comes
+  // 3, 6, 12, 24 and then every 48 s after the failure, to within a frame.
+  Simulated run = AlwaysWokenLate(200);
+  const std::vector<std::int64_t> gaps = RemeasureGaps(run.frames);
+  const std::int64_t expected[] = {3, 6, 12, 24, 48, 48};
+  ASSERT_GE(gaps.size(), std::size(expected));
+  for (std::size_t k = 0; k < std::size(expected); ++k)
+    EXPECT_NEAR(static_cast<double>(gaps[k]), static_cast<double>(expected[k] * NsPerSecond),
+                static_cast<double>(Ms(40)))
+        << "try " << k + 2;
+}
+
+TEST(PacingPolicy, AnotherClockStartsTheBackOffAgainFromItsFirst) {
+  // After a minute of failures the next try is far off; a new clock (or display) measures at
+  // once, and a failure there is tried again after the first back-off, not the grown one.
+  Simulated run = AlwaysWokenLate(60);
+  ASSERT_GE(RemeasureGaps(run.frames).size(), 3u);
+  run.policy.Restart();
+  EXPECT_EQ(Name(run.policy.Mode()), std::string("Measuring"));
+  Display model(WokenLateDisplay());
+  const std::int64_t later = run.frames.back().returned + NsPerSecond;
+  const std::vector<Frame> frames = RunFrameLoop(run.policy, model, WokenLateLoop(10, later));
+  const std::vector<std::int64_t> gaps = RemeasureGaps(frames);
+  ASSERT_FALSE(gaps.empty());
+  EXPECT_NEAR(static_cast<double>(gaps[0]), static_cast<double>(PacingPolicy::RemeasureFirstNs),
+              static_cast<double>(Ms(40)));
+}
+
+TEST(PacingPolicy, IntervalOneRefusedWhileMeasuringLeavesTheCapToPace) {
+  // The driver had interval 2 in force and refuses the 1 a measurement needs: the retrace
+  // cannot be measured, so the cap paces, over what the driver keeps, and 1 is not asked again.
+  PacingPolicy policy;
+  policy.SetReportedRefresh(60);
+  policy.SetCap(60);
+  policy.VsyncAsked(1, true, 2);
+  ASSERT_EQ(Name(policy.Mode()), std::string("Measuring"));
+  ASSERT_EQ(policy.SwapInterval(), 1);
+  policy.SwapIntervalSet(1, false, 2);
+  EXPECT_EQ(Name(policy.Mode()), std::string("CapSchedule"));
+  EXPECT_EQ(policy.SwapInterval(), 2);
+  EXPECT_EQ(policy.NextDeadline(Start, true), Start);  // anchors the cap's schedule
+  EXPECT_EQ(policy.NextDeadline(Start + Ms(1), true), Start + Ms(16));
+}
+
+TEST(PacingPolicy, AdaptiveVsyncReportedAsMinusOneStillWaitsForTheRetrace) {
+  // A driver that keeps adaptive vsync in force reports interval -1: the swap still waits for
+  // the retrace whenever the frame is on time, so it is measured like interval 1.
+  for (const bool askedFirst : {false, true}) {
+    PacingPolicy policy;
+    policy.SetReportedRefresh(60);
+    policy.SwapIntervalSet(-1, true, -1);  // in force when the window opened
+    policy.SetCap(60);
+    if (askedFirst) policy.VsyncAsked(1, true, -1);  // asked for 1, the driver keeps -1
+    else policy.VsyncAsked(1, true, 1);
+    EXPECT_EQ(Name(policy.Mode()), std::string("Measuring")) << askedFirst;
+    EXPECT_EQ(policy.SwapInterval(), 1);
+    policy.SwapIntervalSet(1, true, -1);
+    EXPECT_EQ(Name(policy.Mode()), std::string("Measuring")) << askedFirst;
+  }
+  // Swaps that block until the next retrace of a 60.05 Hz display, 3 ms of building apart,
+  // with -1 reported in force all along.
+  PacingPolicy policy;
+  policy.SetReportedRefresh(60);
+  policy.SetCap(60);
+  policy.VsyncAsked(1, true, -1);
+  const double period = 1e9 / 60.05;
+  std::int64_t t = Start;
+  while (t < Start + 2 * NsPerSecond) {
+    t = std::max(t, policy.NextDeadline(t, true));
+    const auto retraces = static_cast<std::int64_t>(std::ceil((t - Start) / period));
+    const std::int64_t returned = Start + std::llround(retraces * period) + 50'000;
+    policy.SwapReturned(t, returned);
+    if (policy.SwapInterval() != 1) policy.SwapIntervalSet(policy.SwapInterval(), true, -1);
+    t = returned + Ms(3);
+  }
+  EXPECT_EQ(Name(policy.Mode()), std::string("Retrace"));
+  EXPECT_EQ(policy.SwapInterval(), 1);
+  EXPECT_NEAR(policy.MeasuredRefreshHz(), 60.05, 0.06);
 }
 
 // A policy that has measured a blocking 120 Hz display under cap 60 (Retrace, interval 2).

@@ -1,9 +1,11 @@
 // The face the kit's text takes from the system's fonts: "Fixedsys" when fontconfig has that
-// family, else the system's monospaced face only if it really is monospaced, else the kit's
-// built-in face. Each case runs in a process of its own (fontconfig reads its configuration
-// once), with a private configuration and font folder made here before the kit starts:
+// family, else the system's monospaced face only if it really is monospaced (mono or
+// dual-spaced) and has every printable character, else the kit's built-in face. Each case runs
+// in a process of its own (fontconfig reads its configuration once), with a private
+// configuration and font folder made here before the kit starts:
 //
-//   drawing_font_choice_test <case>    (none, proportional, monospaced, fixedsys)
+//   drawing_font_choice_test <case>    (none, proportional, monospaced, dual, missing-glyph,
+//                                       missing-space, fixedsys, fixedsys-missing-glyph)
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -28,21 +30,49 @@ const std::string BuiltIn = KIT_BUILTIN_FACE_FILE;
 struct Case {
   const char* name;
   std::vector<const char*> fonts;  // files of FontDir the private folder holds
-  bool sansIsFixedsys;             // a scan rule renames DejaVu Sans to "Fixedsys"
+  const char* scanRule;            // what fontconfig is made to believe of a font (or none)
   std::string expectedFace;        // the font file whose glyphs the kit must show
 };
 
+// fontconfig rules applied as the fonts are scanned: a family renamed, a spacing or a
+// character set changed, so that one font file stands for faces no package ships.
+#define KIT_SCAN_RULE(family, edit) \
+  "<match target=\"scan\"><test name=\"family\"><string>" family "</string></test>" edit "</match>"
+#define KIT_WITHOUT(code)                                                         \
+  "<edit name=\"charset\" mode=\"assign\"><minus><name>charset</name><charset>" \
+  "<int>" #code "</int></charset></minus></edit>"
+#define KIT_WITHOUT_TILDE KIT_WITHOUT(126)
+#define KIT_NAMED_FIXEDSYS \
+  "<edit name=\"family\" mode=\"assign_replace\"><string>Fixedsys</string></edit>"
+const char* const SansIsFixedsys = KIT_SCAN_RULE("DejaVu Sans", KIT_NAMED_FIXEDSYS);
+const char* const MonoIsDualSpaced = KIT_SCAN_RULE(
+    "DejaVu Sans Mono", "<edit name=\"spacing\" mode=\"assign\"><const>dual</const></edit>");
+const char* const MonoLacksTilde = KIT_SCAN_RULE("DejaVu Sans Mono", KIT_WITHOUT_TILDE);
+const char* const MonoLacksSpace = KIT_SCAN_RULE("DejaVu Sans Mono", KIT_WITHOUT(32));
+const char* const FixedsysLacksTilde =
+    KIT_SCAN_RULE("DejaVu Sans", KIT_NAMED_FIXEDSYS) KIT_SCAN_RULE("Fixedsys", KIT_WITHOUT_TILDE);
+
 const Case Cases[] = {
     // No font at all: the text must still be readable.
-    {"none", {}, false, BuiltIn},
+    {"none", {}, nullptr, BuiltIn},
     // Only a proportional face, whose widest glyph made cells of 52 px ("59" 104 px wide).
-    {"proportional", {"DejaVuSans.ttf"}, false, BuiltIn},
+    {"proportional", {"DejaVuSans.ttf"}, nullptr, BuiltIn},
     // A monospaced face other than the built-in one (bold), beside a proportional one.
-    {"monospaced", {"DejaVuSans.ttf", "DejaVuSansMono-Bold.ttf"}, false,
+    {"monospaced", {"DejaVuSans.ttf", "DejaVuSansMono-Bold.ttf"}, nullptr,
      FontDir + "/DejaVuSansMono-Bold.ttf"},
+    // A dual-spaced face (wide glyphs twice the width of the rest) counts as monospaced.
+    {"dual", {"DejaVuSans.ttf", "DejaVuSansMono-Bold.ttf"}, MonoIsDualSpaced,
+     FontDir + "/DejaVuSansMono-Bold.ttf"},
+    // A monospaced face missing one printable character, the last ('~') or the first (the
+    // space), is passed over.
+    {"missing-glyph", {"DejaVuSans.ttf", "DejaVuSansMono-Bold.ttf"}, MonoLacksTilde, BuiltIn},
+    {"missing-space", {"DejaVuSans.ttf", "DejaVuSansMono-Bold.ttf"}, MonoLacksSpace, BuiltIn},
     // "Fixedsys" is taken over the monospaced face, as it is, cells of its digits' advance.
-    {"fixedsys", {"DejaVuSans.ttf", "DejaVuSansMono-Bold.ttf"}, true,
+    {"fixedsys", {"DejaVuSans.ttf", "DejaVuSansMono-Bold.ttf"}, SansIsFixedsys,
      FontDir + "/DejaVuSans.ttf"},
+    // ...but not a "Fixedsys" missing a printable character: the monospaced face instead.
+    {"fixedsys-missing-glyph", {"DejaVuSans.ttf", "DejaVuSansMono-Bold.ttf"},
+     FixedsysLacksTilde, FontDir + "/DejaVuSansMono-Bold.ttf"},
 };
 
 const Case* chosen = nullptr;
@@ -93,12 +123,7 @@ class PrivateFonts {
          << "<fontconfig>\n";
     if (!c.fonts.empty()) conf << "  <dir>" << (root_ / "fonts").string() << "</dir>\n";
     conf << "  <cachedir>" << (root_ / "cache").string() << "</cachedir>\n";
-    if (c.sansIsFixedsys) {
-      conf << "  <match target=\"scan\">\n"
-           << "    <test name=\"family\"><string>DejaVu Sans</string></test>\n"
-           << "    <edit name=\"family\" mode=\"assign_replace\"><string>Fixedsys</string></edit>\n"
-           << "  </match>\n";
-    }
+    if (c.scanRule != nullptr) conf << "  " << c.scanRule << "\n";
     conf << "</fontconfig>\n";
     ok_ = conf.good();
   }
@@ -124,7 +149,9 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::string_view(argv[1]) == c.name) chosen = &c;
   }
   if (chosen == nullptr) {
-    std::fprintf(stderr, "usage: %s none|proportional|monospaced|fixedsys\n", argv[0]);
+    std::fprintf(stderr, "usage: %s none|proportional|monospaced|dual|missing-glyph|missing-space|fixedsys|"
+                 "fixedsys-missing-glyph\n",
+                 argv[0]);
     return 2;
   }
   const PrivateFonts fonts(*chosen);

@@ -154,6 +154,51 @@ TEST_F(TextTest, WithoutOpaqueTextOnlyTheGlyphIsDrawn) {
   EXPECT_TRUE(IsBackdrop(100, 50));  // the cell's corner stays as it was
 }
 
+// Every printable character at every font height the kit takes: each cell is that glyph as
+// FreeType draws it alone from the face's file, clipped to the cell (nothing of a glyph spills
+// into its neighbour or the line below, nothing of it is lost inside the cell).
+TEST_F(TextTest, EveryCellIsItsGlyphAloneClippedToTheCellAtEveryHeight) {
+  SetDisplay(2048, 1536, 32, 0);
+  std::string all;
+  for (char c = 32; c <= 126; ++c) all += c;
+  for (int height = 1; height <= 100; ++height) {
+    SCOPED_TRACE(testing::Message() << "height " << height);
+    const ReferenceFace face(KIT_BUILTIN_FACE_FILE, height);
+    ASSERT_TRUE(face.Loaded());
+    const int w = face.CellWidth();
+    const int perLine = 2048 / w;
+    StartFrame();
+    UseOpaqueText();
+    SetTextColours(PackColour(White.r, White.g, White.b), PackColour(Box.r, Box.g, Box.b));
+    SetFontHeight(height);
+    SetPrintPosition(0, 0);
+    for (std::size_t i = 0; i < all.size(); i += perLine) PrintText(all.substr(i, perLine).c_str());
+    ReadBack();
+    int wrong = 0;
+    for (std::size_t i = 0; i < all.size() && wrong == 0; ++i) {
+      const std::vector<int> cell = face.Cell(static_cast<unsigned char>(all[i]));
+      const int left = static_cast<int>(i % perLine) * w;
+      const int top = static_cast<int>(i / perLine) * height;
+      for (int y = 0; y < height && wrong == 0; ++y) {
+        for (int x = 0; x < w && wrong == 0; ++x) {
+          const int coverage = cell[static_cast<std::size_t>(y) * w + x];
+          const auto mix = [coverage](int bg, int fg) {
+            return static_cast<int>(bg + (fg - bg) * coverage / 255.0 + 0.5);
+          };
+          const Rgb expected = {mix(Box.r, White.r), mix(Box.g, White.g), mix(Box.b, White.b)};
+          const testing::AssertionResult near = ColourNear(Pixel(left + x, top + y), expected, 1);
+          if (!near) {
+            ++wrong;
+            ADD_FAILURE() << "'" << all[i] << "' at (" << x << ", " << y << ") of its cell: "
+                          << near.message();
+          }
+        }
+      }
+    }
+    if (wrong > 0) return;
+  }
+}
+
 TEST_F(TextTest, FontHeightsAboveOneHundredOrNegativeBecomeOneHundred) {
   struct Case {
     int size;

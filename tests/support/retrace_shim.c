@@ -10,6 +10,8 @@
  *                            already waiting, then it blocks until that one is shown
  *   RETRACE_REPORT=round     the display modes' refresh_rate: the rate rounded (default) or
  *                  trunc     truncated to whole hertz, as SDL 2 reports it
+ *   RETRACE_ADAPTIVE=1       interval 1 granted is reported as -1, as a driver that keeps
+ *                            adaptive vsync in force does (it still waits for the retrace)
  *   RETRACE_LOG=FILE         one line per swap: called real_returned returned retrace_number
  *                            retrace_ns interval (ns on CLOCK_MONOTONIC; number -1 at
  *                            interval 0)
@@ -23,7 +25,8 @@
  * display shows a frame before it is drawn (nor returns from a blocked swap between two
  * retraces). Single-threaded, as SDL's GL calls are.
  *
- * For the tests, retrace_shim_swaps() and retrace_shim_disturbed() count the swaps and those
+ * For the tests, retrace_shim_interval_sets() counts the calls that ask for a swap interval;
+ * retrace_shim_swaps() and retrace_shim_disturbed() count the swaps and those
  * that the machine, not the display, put off the retrace: woken more than 0.5 ms after it (the
  * least a return may be off and still count for the kit's refresh estimator), a frame that
  * missed the queue's slot, a frame slower than the retrace where nothing waits. A busy machine
@@ -53,6 +56,8 @@ static struct {
   int reportedHz;
   int logFd;
   int interval;          /* what the program was granted */
+  int adaptive;          /* interval 1 reads back as -1 */
+  long long intervalSets;
   int realIntervalSet;   /* the real driver has been asked for 0 */
   long long lastNumber;  /* the newest frame's retrace */
   long long pendingAt;   /* when the newest frame is shown (queue) */
@@ -112,6 +117,8 @@ static void ReadEnvironment(void) {
   } else {
     shim.reportedHz = (int)lround(shim.hz);
   }
+  const char* adaptive = getenv("RETRACE_ADAPTIVE");
+  shim.adaptive = adaptive != NULL && strcmp(adaptive, "1") == 0;
   const char* log = getenv("RETRACE_LOG");
   if (log != NULL && *log != '\0') {
     shim.logFd = open(log, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
@@ -149,6 +156,7 @@ int SDL_GL_SetSwapInterval(int interval) {
     return real(interval);
   }
   KeepRealIntervalAtZero();
+  ++shim.intervalSets;
   if (interval < 0) return -1; /* no adaptive vsync */
   shim.interval = interval;
   return 0;
@@ -161,7 +169,7 @@ int SDL_GL_GetSwapInterval(void) {
     if (real == NULL) *(void**)&real = Next("SDL_GL_GetSwapInterval");
     return real();
   }
-  return shim.interval;
+  return shim.adaptive && shim.interval == 1 ? -1 : shim.interval;
 }
 
 /* ---- display modes: the real ones with the emulated refresh ---- */
@@ -248,5 +256,6 @@ void SDL_GL_SwapWindow(SDL_Window* window) {
   LogSwap(called, realReturned, returned, number, shownAt);
 }
 
+long long retrace_shim_interval_sets(void) { return shim.intervalSets; }
 long long retrace_shim_swaps(void) { return shim.swaps; }
 long long retrace_shim_disturbed(void) { return shim.disturbed; }

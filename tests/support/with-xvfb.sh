@@ -45,9 +45,21 @@ export XVFB_PID=$xvfb_pid
 if [ "$wm" = 1 ]; then
   openbox --sm-disable ${wm_config:+--config-file "$wm_config"} >"$tmp/openbox.log" 2>&1 &
   wm_pid=$!
-  # openbox owns the WM_Sn selection once it manages the screen
-  for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  # openbox sets _NET_SUPPORTING_WM_CHECK once it manages the screen. The command must not
+  # start before that: openbox then takes over windows already mapped, and SDL's waits for
+  # their Map/UnmapNotify can block for ever (seen at load 94, when openbox took over 5 s).
+  # A hang guard, not a time limit: it fails only when openbox never comes up.
+  deadline=$((SECONDS + 120))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    if ! kill -0 "$wm_pid" 2>/dev/null; then
+      echo "with-xvfb: openbox ended before it managed the screen:" >&2
+      cat "$tmp/openbox.log" >&2
+      exit 1
+    fi
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      echo "with-xvfb: openbox did not manage the screen within 120 s" >&2
+      exit 1
+    fi
     sleep 0.05
   done
 fi

@@ -56,6 +56,18 @@ def ConsoleText(message):
     return message
 
 
+def Verdict(checks):
+    """Runs checks(), which raises Failure at the first check that fails; prints PASS, or FAIL
+    with its line, and returns the exit status."""
+    try:
+        checks()
+    except Failure as failure:
+        print("FAIL: %s" % failure)
+        return 1
+    print("PASS")
+    return 0
+
+
 def Guarded(what, function, guard, interval=0.1):
     """Calls function until it returns something true, which it returns; fails with `what`
     after `guard` seconds."""

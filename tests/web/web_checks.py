@@ -254,6 +254,14 @@ def ConsoleErrors(entries):
     return bad
 
 
+def EndWithEscape(session):
+    """Escape ends the page's program with status 0."""
+    session.PressEscape()
+    status = session.WaitForState("ended")
+    if status.get("exitStatus") != 0:
+        raise Failure("Escape: exit status %s, want 0" % status.get("exitStatus"))
+
+
 # ---- The two runs
 def CheckIsolated(session, reading_guard, query="", scene_guard=20):
     session.Open(query)
@@ -292,10 +300,7 @@ def CheckIsolated(session, reading_guard, query="", scene_guard=20):
     print("scene: backdrop commonest of 500+ colours, cubes in the middle, sprites at the "
           "sides, text box in the corner")
 
-    session.PressEscape()
-    status = session.WaitForState("ended")
-    if status.get("exitStatus") != 0:
-        raise Failure("Escape: exit status %s, want 0" % status.get("exitStatus"))
+    EndWithEscape(session)
     line = session.Js("document.getElementById('status').textContent").strip()
     if line != "The display test has ended (status 0).":
         raise Failure("#status says %r after Escape" % line)
@@ -345,7 +350,8 @@ def main():
     parser.add_argument("--failure-line", action="append", choices=sorted(FailureWords),
                         help="also this failure line, through the page's ?fault= switch")
     args = parser.parse_args()
-    try:
+
+    def Checks():
         if args.only != "plain":
             print("---- served with the isolation headers")
             with browser.Session(args.bundle, isolation=True, guard=args.guard) as session:
@@ -359,11 +365,7 @@ def main():
             print("---- served without them")
             with browser.Session(args.bundle, isolation=False, guard=args.guard) as session:
                 CheckNotIsolated(session)
-    except Failure as failure:
-        print("FAIL: %s" % failure)
-        return 1
-    print("PASS")
-    return 0
+    return browser.Verdict(Checks)
 
 
 if __name__ == "__main__":

@@ -2,9 +2,10 @@
 # The CI stage `web` (scripts/test.sh runs it under one timeout): builds the bundle with
 # scripts/build-web.sh (its last line of output is the bundle folder), proves the browser
 # checks on the stand-in page (each of its faults must be caught), then runs the checks on the
-# bundle, served with and without the isolation headers, and the keyboard and mouse checks on
-# the input probe's page; then builds examples/ against the kit's package from the bundle's ZIP
-# under emcmake and runs each example's page, move_sprite's steered by keys and a click.
+# bundle, served with and without the isolation headers, the page check's colours and ranges
+# (page_checks.py), and the keyboard and mouse checks on the input probe's page; then builds
+# examples/ against the kit's package from the bundle's ZIP under emcmake and runs each
+# example's page, move_sprite's steered by keys and a click.
 # Usage: tests/web/web_stage.sh BUILD_DIR JOBS
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -27,6 +28,9 @@ echo "---- the checks on the stand-in page"
 "$python" "$here/web_checks_test.py" || exit 1
 echo "---- the checks on the bundle in $bundle"
 "$python" "$here/web_checks.py" "$bundle" --failure-line webgl2 --failure-line shader || exit 1
+echo "---- the page check: colours on the canvas, the window's ranges on the web"
+"$python" "$here/page_checks.py" "$dir" || exit 1
+
 probe=$dir/tests/input/input_probe-page
 echo "---- the keyboard and mouse on the input probe's page in $probe"
 "$python" "$here/input_checks.py" "$probe" || exit 1

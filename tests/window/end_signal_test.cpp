@@ -6,6 +6,10 @@
 
 #include <thread>
 
+#if !defined(_WIN32)
+#include <csignal>
+#endif
+
 #include "platform/kit.h"
 #include "platform/kit_diagnostics.h"
 #include "tests/support/kit_test.h"
@@ -60,5 +64,30 @@ TEST_F(EndSignalTest, SignalsFromAWorkerDuringFramesAreSeen) {
   worker.join();
   EXPECT_FALSE(KeepRunning());
 }
+
+#if !defined(_WIN32)
+// What each end signal did before the kit started, it does again once the kit has shut down
+// (a SIGHUP after the program's window is gone ends it as it would any program); an ignored
+// SIGHUP stays ignored throughout.
+TEST(EndSignalHandlers, ArePutBackAtShutDown) {
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+  using Handler = void (*)(int);
+  const Handler own = [](int) {};
+  for (Handler before : {own, Handler{SIG_IGN}}) {
+    struct sigaction action {}, previous[3] {};
+    action.sa_handler = before;
+    for (int i = 0; i < 3; ++i) sigaction(signals[i], &action, &previous[i]);
+    ASSERT_TRUE(kit_test::StartKit());
+    kit_test::EndKit();
+    for (int i = 0; i < 3; ++i) {
+      struct sigaction now {};
+      sigaction(signals[i], nullptr, &now);
+      EXPECT_EQ(now.sa_handler, before) << "signal " << signals[i]
+                                        << (before == SIG_IGN ? ", ignored" : ", handled");
+      sigaction(signals[i], &previous[i], nullptr);
+    }
+  }
+}
+#endif
 
 }  // namespace

@@ -1,7 +1,10 @@
-// The kit's window under a window manager (openbox on a private Xvfb): a minimised window is
-// neither drawn nor shown while PresentFrame keeps its pace, and frames show again once the
-// window is back. The kit's test seam minimises and restores it through its window layer, as
-// the manager does at a user's click.
+// The kit's window under a window manager (openbox on a private Xvfb, natively and under
+// Wine): a minimised window is neither drawn nor shown while PresentFrame keeps its pace, and
+// frames show again once the window is back; the outer corner goes where PlaceWindow asks
+// with the frame's real borders around the client, each axis on its own; and SetDisplay keeps
+// the client's corner. The kit's test seam minimises and restores the window through its
+// window layer, as the manager does at a user's click; where the window is, is read from the
+// window system itself (system_window_view.h) as well as from the kit.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +13,7 @@
 #include "platform/kit_diagnostics.h"
 #include "platform/kit_runtime.h"
 #include "tests/support/kit_test.h"
+#include "tests/window/system_window_view.h"
 
 namespace {
 
@@ -50,12 +54,155 @@ TEST(KitWindowUnderAWindowManager, MinimisedFramesAreNotShownButStillPaced) {
   for (int i = 0; i < 60; ++i) PresentFrame();
   EXPECT_NEAR(static_cast<double>(now - start), 1e9, 1e6) << "60 minimised frames, paced";
   EXPECT_EQ(kit::FramesShown(), shown);
+  // Without a cap an unseen frame still waits, 16 ms from its own start and no more, so a
+  // minimised program does not spin.
+  SetFrameRateCap(0);
+  for (int i = 0; i < 10; ++i) {
+    const std::int64_t before = now;
+    PresentFrame();
+    EXPECT_NEAR(static_cast<double>(now - before), 16e6, 0.1e6) << "unseen frame " << i;
+  }
+  EXPECT_EQ(kit::FramesShown(), shown);
+  SetFrameRateCap(60);
   kit::UseFrameClock({});
 
   kit::MinimiseWindow(false);
   EXPECT_TRUE(PresentUntil([&] { return kit::FramesShown() > shown; }))
       << "frames were not shown again after restoring";
   EXPECT_TRUE(KeepRunning());
+  kit_test::EndKit();
+}
+
+// The screen with-xvfb.sh gives these tests.
+constexpr int ScreenWidth = 1920, ScreenHeight = 1080;
+
+kit_test::SystemWindowView SystemView() {
+  kit_test::SystemWindowView view;
+  EXPECT_TRUE(kit_test::ReadSystemWindowView(view)) << "the window system cannot find the window";
+  return view;
+}
+
+// The manager's borders around the client as the window system has them: left, top, right,
+// bottom.
+struct Frame {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+Frame FrameOf(const kit_test::SystemWindowView& v, int clientWidth, int clientHeight) {
+  return {v.clientX - v.outerX, v.clientY - v.outerY,
+          v.outerWidth - clientWidth - (v.clientX - v.outerX),
+          v.outerHeight - clientHeight - (v.clientY - v.outerY)};
+}
+
+// The kit's window, visible, once the manager has framed it and the kit has heard of the
+// frame (the manager tells its size only after framing).
+testing::AssertionResult StartFramed() {
+  if (!kit_test::StartKit(/*hidden=*/false)) return testing::AssertionFailure() << "no kit";
+  SetFrameRateCap(60);  // so that the hang guard is half a minute
+  const bool framed = PresentUntil([] {
+    const kit::WindowGeometry g = kit::ReadWindowGeometry();
+    return g.clientY > g.outerY;
+  });
+  if (!framed) return testing::AssertionFailure() << "the manager never framed the window";
+  return testing::AssertionSuccess();
+}
+
+// The outer corner at (x, y) as both the window system and the kit see it, and the client at
+// the frame's borders inside it; false after the hang guard.
+bool SettlesAt(int x, int y) {
+  return PresentUntil([&] {
+    kit_test::SystemWindowView v;
+    const kit::WindowGeometry g = kit::ReadWindowGeometry();
+    return kit_test::ReadSystemWindowView(v) && v.outerX == x && v.outerY == y &&
+           g.outerX == x && g.outerY == y && g.clientX == v.clientX && g.clientY == v.clientY;
+  });
+}
+
+TEST(KitWindowUnderAWindowManager, PlaceWindowPutsTheOuterCornerThereOneAxisAtATime) {
+  ASSERT_TRUE(StartFramed());
+  const kit::WindowGeometry start = kit::ReadWindowGeometry();
+  const kit_test::SystemWindowView view = SystemView();
+  const Frame frame = FrameOf(view, start.clientWidth, start.clientHeight);
+  // Real borders, or this test shows nothing: a title bar above, and what the kit reads of
+  // the frame is what the window system has.
+  ASSERT_GT(frame.top, frame.bottom) << "no title bar above the client";
+  EXPECT_EQ(start.outerWidth, view.outerWidth);
+  EXPECT_EQ(start.outerHeight, view.outerHeight);
+  EXPECT_EQ(start.clientX - start.outerX, frame.left);
+  EXPECT_EQ(start.clientY - start.outerY, frame.top);
+
+  const int right = ScreenWidth - view.outerWidth, bottom = ScreenHeight - view.outerHeight;
+  // From one case to the next only one coordinate changes, so a move that needs both to
+  // change, or that takes one axis's border or bound for the other's, shows.
+  struct Case {
+    const char* what;
+    int x, y;            // asked
+    int wantX, wantY;    // the outer corner
+  } const cases[] = {
+      {"inside", 448, 156, 448, 156},
+      {"x alone moves", 600, 156, 600, 156},
+      {"y alone moves", 600, 300, 600, 300},
+      {"x past the right edge: pulled in", right + 40, 300, right, 300},
+      {"y past the bottom edge: pulled up", right + 40, bottom + 40, right, bottom},
+      {"x back inside, y still pulled up", 100, bottom + 40, 100, bottom},
+      {"exactly at the bottom edge", 100, bottom, 100, bottom},
+      {"exactly at the right edge", right, bottom, right, bottom},
+      {"x off the left edge", -30, bottom, 0, bottom},
+      {"y off the top edge", -30, -30, 0, 0},
+      {"back inside", 448, 156, 448, 156},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::ClearError();
+    PlaceWindow(c.x, c.y);
+    EXPECT_EQ(kit::LastError(), kit::KitError::None);
+    // The first wrong place ends the test: each later one would wait out the hang guard.
+    ASSERT_TRUE(SettlesAt(c.wantX, c.wantY)) << "asked (" << c.x << ", " << c.y << ")";
+    const kit_test::SystemWindowView v = SystemView();
+    const kit::WindowGeometry g = kit::ReadWindowGeometry();
+    EXPECT_EQ(v.outerX, c.wantX);
+    EXPECT_EQ(v.outerY, c.wantY);
+    EXPECT_EQ(g.outerX, v.outerX) << "the kit's outer corner";
+    EXPECT_EQ(g.outerY, v.outerY) << "the kit's outer corner";
+    EXPECT_EQ(v.clientX - v.outerX, frame.left);
+    EXPECT_EQ(v.clientY - v.outerY, frame.top);
+  }
+  kit_test::EndKit();
+}
+
+// SetDisplay's growth may take the window off the screen, and a manager may then move it
+// back on; the kit puts the client's corner back where it was, whichever axis was moved.
+TEST(KitWindowUnderAWindowManager, SetDisplayKeepsTheClientCornerOnEachAxis) {
+  ASSERT_TRUE(StartFramed());
+  const kit_test::SystemWindowView view = SystemView();
+  struct Case {
+    const char* what;
+    int x, y;  // the outer corner before
+    int width, height;
+  } const cases[] = {
+      {"grows past the bottom edge only", 100, ScreenHeight - view.outerHeight - 10, 640, 700},
+      {"grows past the right edge only", ScreenWidth - view.outerWidth - 10, 100, 900, 480},
+      {"grows past both", ScreenWidth - view.outerWidth - 10, ScreenHeight - view.outerHeight - 10,
+       900, 700},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetDisplay(640, 480, 32, 0);
+    PlaceWindow(c.x, c.y);
+    ASSERT_TRUE(SettlesAt(c.x, c.y));
+    const kit_test::SystemWindowView before = SystemView();
+    SetDisplay(c.width, c.height, 32, 0);
+    EXPECT_EQ(kit::LastError(), kit::KitError::None);
+    // The manager answers the growth in its own time: the client of the new size, at the
+    // corner it had, as the window system has it.
+    kit_test::SystemWindowView after;
+    ASSERT_TRUE(PresentUntil([&] {
+      const kit::WindowGeometry g = kit::ReadWindowGeometry();
+      return kit_test::ReadSystemWindowView(after) && g.clientWidth == c.width &&
+             g.clientHeight == c.height && after.clientX == before.clientX &&
+             after.clientY == before.clientY;
+    })) << "the client's corner moved from (" << before.clientX << ", " << before.clientY
+        << ") to (" << after.clientX << ", " << after.clientY << ")";
+  }
   kit_test::EndKit();
 }
 

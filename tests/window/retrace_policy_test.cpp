@@ -48,6 +48,7 @@ struct Case {
   Mode mode;
   int interval;        // the swap interval the pacing wants and the driver has
   bool measures;       // the refresh comes out measured (a swap that blocks)
+  bool adaptive = false;  // RETRACE_ADAPTIVE: interval 1 reads back as -1
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -73,6 +74,9 @@ const Case Cases[] = {
     // A swap that claims vsync and never waits: the cap's own schedule, interval 1 kept.
     {"hz60_05_noblock", "60.05", "noblock", "round", Mode::CapSchedule, 1, false},
     {"hz120_noblock", "120", "noblock", "round", Mode::CapSchedule, 1, false},
+    // A driver that keeps adaptive vsync in force reports -1 for the 1 it granted: it still
+    // waits for the retrace, and the kit must not ask again every frame.
+    {"hz60_05_adaptive", "60.05", "block", "round", Mode::Retrace, 1, true, true},
     // No shim: Xvfb refuses interval 1, nothing waits for a retrace.
     {"xvfb_refuses", nullptr, nullptr, nullptr, Mode::CapSchedule, 0, false},
 };
@@ -110,6 +114,7 @@ struct Attempt {
   long long disturbed = 0;  // of these, the ones the machine put off the retrace
   kit::PacingView pacing;
   kit::SwapIntervalView interval;
+  long long intervalSets = 0;  // the driver asked for an interval, over the whole run
 };
 
 // The display test's set-up, then frames until the pacing has held one mode for a while.
@@ -136,6 +141,7 @@ Attempt RunTheDisplayTestSetUp() {
   }
   a.pacing = kit::ReadPacing();
   a.interval = kit::ReadSwapInterval();
+  a.intervalSets = ShimCounter("retrace_shim_interval_sets");
   return a;
 }
 
@@ -146,7 +152,10 @@ std::string Judge(const Case& c, const Attempt& a) {
   if (a.pacing.mode != c.mode) wrong << " mode " << Name(a.pacing.mode) << ", not " << Name(c.mode) << ";";
   if (a.pacing.swapInterval != c.interval) wrong << " the pacing wants interval " << a.pacing.swapInterval << ";";
   // The driver has what the pacing wants; where it refuses, what the program asked stays.
-  if (a.interval.reported != c.interval) wrong << " the driver reports interval " << a.interval.reported << ";";
+  const int reported = c.adaptive && c.interval == 1 ? -1 : c.interval;
+  if (a.interval.reported != reported) wrong << " the driver reports interval " << a.interval.reported << ";";
+  // Asked for only when the wanted interval changes: vsync, measuring, the mode's, a few.
+  if (a.intervalSets > 6) wrong << " the kit asked for an interval " << a.intervalSets << " times;";
   const int asked = c.hz != nullptr ? c.interval : 1;
   if (a.interval.asked != asked) wrong << " the kit last asked for " << a.interval.asked << ";";
   if (a.interval.granted != (c.hz != nullptr)) wrong << " granted " << a.interval.granted << ";";
@@ -167,7 +176,8 @@ TEST_P(RetracePolicyTest, ChoosesItsPacing) {
   const bool preloaded = Env("LD_PRELOAD").find("retrace_shim") != std::string::npos;
   if (c.hz != nullptr) {
     ASSERT_TRUE(preloaded && Env("RETRACE_HZ") == c.hz && Env("RETRACE_SWAP") == c.swap &&
-                Env("RETRACE_REPORT") == c.report)
+                Env("RETRACE_REPORT") == c.report &&
+                (Env("RETRACE_ADAPTIVE") == "1") == c.adaptive)
         << "run through CTest: it preloads retrace_shim with RETRACE_HZ=" << c.hz
         << " RETRACE_SWAP=" << c.swap << " RETRACE_REPORT=" << c.report;
   } else {

@@ -105,4 +105,21 @@ TEST(TitleFromCp932, APairAtTheCapIsKeptWholeOrLeftOutWhateverItsLeadByte) {
   }
 }
 
+// A lead byte as the 255th byte: with a byte after it that cannot be its trail (just below or
+// above the trail range, DEL inside it, or the text's end) it is no pair the cap would split,
+// so it shows as U+FFFD in the last byte; the byte after it lies past the cap.
+TEST(TitleFromCp932, ALeadByteAtTheCapWithNoTrailShowsAsAReplacement) {
+  for (const unsigned char lead : {0x81, 0x9F, 0xE0, 0xFC}) {
+    for (const char* after : {"\x3F", " ", "\x7F", "\xFD", ""}) {
+      SCOPED_TRACE(testing::Message() << std::hex << "lead 0x" << int(lead) << ", then 0x"
+                                      << int(static_cast<unsigned char>(after[0])));
+      const std::string bytes = std::string(1, static_cast<char>(lead)) + after;
+      EXPECT_EQ(TitleEndAfter(254, bytes), Fffd);
+      // Inside the cap the same two bytes are the replacement, then the second byte alone.
+      const std::string alone = after[0] == '\xFD' ? Fffd : std::string(after);
+      EXPECT_EQ(TitleEndAfter(10, bytes), Fffd + alone);
+    }
+  }
+}
+
 }  // namespace

@@ -62,30 +62,45 @@ stop_weston() {
   wait "$weston_pid" 2>/dev/null
 }
 
-# True once the program catches SIGTERM: the kit installs its handler as the last step of
-# opening the window, so from then on SIGTERM is a request to end, not a kill.
-catches_term() {
-  local mask
-  mask=$(awk '/^SigCgt:/ { print $2 }' "/proc/$E2E_PID/status" 2>/dev/null) || return 1
-  [ -n "$mask" ] && (((0x$mask >> 14) & 1))
+# alive PID: the process is there and has not ended (a child that has exited but is not yet
+# reaped still answers kill -0).
+alive() {
+  local state
+  state=$(awk '/^State:/ { print $2 }' "/proc/$1/status" 2>/dev/null) || return 1
+  [ -n "$state" ] && [ "$state" != Z ]
 }
 
-# run_case WHAT MUST_RUN [ENV...]: display-test against the current weston.
+# True once the program has its window open. The kit installs its end-signal handler as the
+# last step of opening the window, but until the shell that starts the program has exec'd it,
+# the process is that shell, whose own handlers catch SIGTERM too (on a busy machine for long
+# enough to be seen): so first the process must be the program itself, read before its
+# handlers, since an exec'd process never turns back into the shell.
+program_real=$(readlink -f "$program")
+window_open() {
+  local exe mask
+  exe=$(readlink "/proc/$E2E_PID/exe" 2>/dev/null) && [ "$exe" = "$program_real" ] || return 1
+  mask=$(awk '/^SigCgt:/ { print $2 }' "/proc/$E2E_PID/status" 2>/dev/null) || return 1
+  [ -n "$mask" ] && (((0x$mask >> 14) & 1)) && alive "$E2E_PID"
+}
+
+# run_case WHAT MUST_RUN [ENV...]: display-test against the current weston. Whichever comes
+# first, the program's own end or the test's SIGTERM, the promise is the same: an end of its
+# own is a refusal (one line, status 1); a run ended by SIGTERM ends with status 0.
 run_case() {
   local what=$1 must_run=$2
   shift 2
   e2e_start env -u DISPLAY -u SDL_VIDEODRIVER -u WAYLAND_SOCKET XDG_RUNTIME_DIR="$runtime" \
     WAYLAND_DISPLAY="$socket" "$@" "$program"
   local deadline=$((SECONDS + E2E_GUARD))
-  while kill -0 "$E2E_PID" 2>/dev/null && ! catches_term; do
+  while alive "$E2E_PID" && ! window_open; do
     [ "$SECONDS" -lt "$deadline" ] ||
       e2e_fail "$what: neither ran nor ended within ${E2E_GUARD}s"
     sleep 0.1
   done
-  if kill -0 "$E2E_PID" 2>/dev/null; then
-    # Running: a few frames first, so that a crash in the first swaps shows here.
-    sleep 1
-    kill -0 "$E2E_PID" 2>/dev/null && kill -TERM "$E2E_PID"
+  # Running: a few frames first, so that a crash in the first swaps shows here.
+  alive "$E2E_PID" && sleep 1
+  if alive "$E2E_PID"; then
+    kill -TERM "$E2E_PID"
     e2e_wait_exit
     [ "$E2E_STATUS" = 0 ] || e2e_fail "$what: ran, then status $E2E_STATUS (on SIGTERM, want 0)"
     echo "ok: $what: ran and ended on SIGTERM with status 0"

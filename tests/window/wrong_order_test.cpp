@@ -8,6 +8,11 @@
 // Without a display the kit keeps what it can keep for later (colours, caps, a cube's
 // numbers) and refuses what needs the display or a thing that does not exist; with the window
 // closed, the window is still there until ShutDown, so every operation works as before.
+//
+// The same table holds every operation with a range at its edges, one axis, component or
+// mode at a time: the last value taken and the first refused on each side, so that a bound
+// checked on one axis only, or an accepted value refused, shows in its own row.
+#include <cfloat>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,15 +31,108 @@ struct WrongOrderCall {
   std::string name;
   std::function<void()> call;
   KitError withoutDisplay;  // before StartUp and after ShutDown
-  KitError windowClosed;
+  KitError running;         // while the kit runs, its window closed or not
 };
+
+// The display's size from the "SetDisplay" row on, which the edge rows after it depend on.
+constexpr int Width = 320, Height = 240;
+
+// The window positions each window system holds: X11's coordinates are 16-bit; Windows' are
+// 32-bit, less room for the frame and the window's own size around the corner.
+#if defined(_WIN32)
+constexpr int LowestPosition = -(1 << 30), HighestPosition = 1 << 30;
+#else
+constexpr int LowestPosition = -32768, HighestPosition = 32767;
+#endif
+
+// Rows for one operation's edges: `call(value)` with each value taken and each refused.
+template <typename Call>
+void AddEdges(std::vector<WrongOrderCall>& rows, const std::string& name, Call call,
+              std::vector<int> taken, std::vector<int> refused, KitError refusal,
+              KitError withoutDisplayTaken, KitError withoutDisplayRefused) {
+  for (int v : taken)
+    rows.push_back({name + "(" + std::to_string(v) + ")", [call, v] { call(v); },
+                    withoutDisplayTaken, KitError::None});
+  for (int v : refused)
+    rows.push_back({name + "(" + std::to_string(v) + ")", [call, v] { call(v); },
+                    withoutDisplayRefused, refusal});
+}
 
 std::vector<WrongOrderCall> Calls() {
   constexpr KitError None = KitError::None;
-  return {
+  constexpr KitError Display = KitError::DisplayFailed, Range = KitError::ValueOutOfRange;
+  std::vector<WrongOrderCall> rows = {
       {"UseWindowedDisplay", [] { UseWindowedDisplay(); }, None, None},
-      {"SetDisplay", [] { SetDisplay(320, 240, 32, 1); }, KitError::DisplayFailed, None},
+  };
+  // Each depth on its own, and each side's bound on its own axis (a one-pixel other side keeps
+  // the largest buffers small).
+  for (int depth : {16, 24, 32})
+    rows.push_back({"SetDisplay depth " + std::to_string(depth),
+                    [depth] { SetDisplay(64, 48, depth, 0); }, Display, None});
+  for (int depth : {0, 8, 15, 31, 33})
+    rows.push_back({"SetDisplay depth " + std::to_string(depth),
+                    [depth] { SetDisplay(64, 48, depth, 0); }, Display, Display});
+  AddEdges(rows, "SetDisplay width", [](int w) { SetDisplay(w, 1, 32, 0); }, {1, 8192},
+           {0, 8193}, Display, Display, Display);
+  AddEdges(rows, "SetDisplay height", [](int h) { SetDisplay(1, h, 32, 0); }, {1, 8192},
+           {0, 8193}, Display, Display, Display);
+  // The window system's coordinates, each axis alone at each end.
+  const int low = LowestPosition, high = HighestPosition;
+  AddEdges(rows, "PlaceWindow x", [](int x) { PlaceWindow(x, 20); }, {low, high},
+           {low - 1, high + 1}, Range, None, Range);
+  AddEdges(rows, "PlaceWindow y", [](int y) { PlaceWindow(10, y); }, {low, high},
+           {low - 1, high + 1}, Range, None, Range);
+  rows.insert(rows.end(), {
+      {"SetDisplay", [] { SetDisplay(Width, Height, 32, 1); }, KitError::DisplayFailed, None},
       {"PlaceWindow", [] { PlaceWindow(10, 20); }, None, None},
+  });
+  // Each edge of the rectangle alone: one row or column just on the buffer, or just off it.
+  const auto grab = [](int l, int t, int r, int b) {
+    return [=] { GrabImage(NewImage, l, t, r, b, 1); };
+  };
+  rows.insert(rows.end(), {
+      {"GrabImage last column", grab(Width - 1, 0, Width, 1), KitError::BadArgument, None},
+      {"GrabImage last row", grab(0, Height - 1, 1, Height), KitError::BadArgument, None},
+      {"GrabImage first column", grab(-5, 0, 1, 1), KitError::BadArgument, None},
+      {"GrabImage first row", grab(0, -5, 1, 1), KitError::BadArgument, None},
+      {"GrabImage right of the buffer", grab(Width, 0, Width + 1, 1), KitError::BadArgument,
+       KitError::BadArgument},
+      {"GrabImage below the buffer", grab(0, Height, 1, Height + 1), KitError::BadArgument,
+       KitError::BadArgument},
+      {"GrabImage left of the buffer", grab(-1, 0, 0, 1), KitError::BadArgument,
+       KitError::BadArgument},
+      {"GrabImage above the buffer", grab(0, -1, 1, 0), KitError::BadArgument,
+       KitError::BadArgument},
+      {"GrabImage no columns", grab(5, 5, 5, 6), KitError::BadArgument, KitError::BadArgument},
+      {"GrabImage no rows", grab(5, 5, 6, 5), KitError::BadArgument, KitError::BadArgument},
+  });
+  // Sizes, components and opacity: 0 and 255 (or no bound) taken, one past refused. Without a
+  // display no sprite exists to take them.
+  const KitError NoSprite = KitError::NoSuchSprite;
+  AddEdges(rows, "ResizeSprite width", [](int w) { ResizeSprite(Sprite, w, 8); }, {0, 1 << 20},
+           {-1}, Range, NoSprite, NoSprite);
+  AddEdges(rows, "ResizeSprite height", [](int h) { ResizeSprite(Sprite, 8, h); }, {0, 1 << 20},
+           {-1}, Range, NoSprite, NoSprite);
+  AddEdges(rows, "TintSprite red", [](int c) { TintSprite(Sprite, c, 0, 0); }, {0, 255},
+           {-1, 256}, Range, NoSprite, NoSprite);
+  AddEdges(rows, "TintSprite green", [](int c) { TintSprite(Sprite, 0, c, 0); }, {0, 255},
+           {-1, 256}, Range, NoSprite, NoSprite);
+  AddEdges(rows, "TintSprite blue", [](int c) { TintSprite(Sprite, 0, 0, c); }, {0, 255},
+           {-1, 256}, Range, NoSprite, NoSprite);
+  AddEdges(rows, "SetSpriteOpacity", [](int a) { SetSpriteOpacity(Sprite, a); }, {0, 255},
+           {-1, 256}, Range, NoSprite, NoSprite);
+  AddEdges(rows, "SetLightColour red", [](int c) { SetLightColour(0, c, 0, 0); }, {0, 255},
+           {-1, 256}, Range, None, Range);
+  AddEdges(rows, "SetLightColour green", [](int c) { SetLightColour(0, 0, c, 0); }, {0, 255},
+           {-1, 256}, Range, None, Range);
+  AddEdges(rows, "SetLightColour blue", [](int c) { SetLightColour(0, 0, 0, c); }, {0, 255},
+           {-1, 256}, Range, None, Range);
+  rows.insert(rows.end(), {
+      {"CreateCube smallest edge", [] { CreateCube(NewObject, FLT_TRUE_MIN); }, None, None},
+      {"CreateCube largest edge", [] { CreateCube(NewObject, FLT_MAX); }, None, None},
+      {"CreateCube edge 0", [] { CreateCube(NewObject, 0.0f); }, Range, Range},
+  });
+  rows.insert(rows.end(), {
       {"SetCaption", [] { SetCaption("wrong order"); }, None, None},
       {"PresentAtFrameStart", [] { PresentAtFrameStart(); }, None, None},
       {"DrawSpritesOnTop", [] { DrawSpritesOnTop(); }, None, None},
@@ -72,7 +170,8 @@ std::vector<WrongOrderCall> Calls() {
       {"RandomReal", [] { RandomReal(10); }, None, None},
       {"AbsReal", [] { AbsReal(-1); }, None, None},
       {"WrapDegrees", [] { WrapDegrees(400); }, None, None},
-  };
+  });
+  return rows;
 }
 
 // An image, a sprite and a cube, so that the calls on number 1 reach something while the
@@ -116,12 +215,27 @@ TEST(WrongOrderTest, BeforeTheDisplayExists) {
   ExpectFreshStart();
 }
 
+TEST(WrongOrderTest, WindowPositionsAreTheWindowSystems) {
+  int low = 0, high = 0;
+  kit::WindowPositionRange(low, high);
+  EXPECT_EQ(low, LowestPosition);
+  EXPECT_EQ(high, HighestPosition);
+}
+
+TEST(WrongOrderTest, WhileRunning) {
+  ASSERT_TRUE(kit_test::StartKit());
+  MakeScene();
+  ExpectEveryCallGives(&WrongOrderCall::running, "while running");
+  EXPECT_TRUE(KeepRunning());
+  kit_test::EndKit();
+}
+
 TEST(WrongOrderTest, AfterTheWindowWasClosed) {
   ASSERT_TRUE(kit_test::StartKit());
   MakeScene();
   kit::InjectCloseRequest();
   ASSERT_FALSE(KeepRunning());
-  ExpectEveryCallGives(&WrongOrderCall::windowClosed, "after the close request");
+  ExpectEveryCallGives(&WrongOrderCall::running, "after the close request");
   EXPECT_FALSE(KeepRunning()) << "false for good";
   kit_test::EndKit();
 }

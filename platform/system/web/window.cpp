@@ -316,7 +316,10 @@ bool WindowVisible() {
 
 // The browser delivers events while the program waits (in the swap and in sleeps), straight
 // to the listeners: there is no queue to empty.
-bool PumpEvents() { return EndRequested(); }
+bool PumpEvents() {
+  SettleGlErrors();
+  return EndRequested();
+}
 
 bool EndRequested() {
   if (system::EndSignalled()) state.endRequested = true;
@@ -347,6 +350,9 @@ void SwapWindow() {
   state.refreshesAtSwap = Refreshes();
   system::PageFrameShown();
 }
+
+// A page's canvas cannot be taken away from under the program.
+bool WindowGoneFromOutside() { return false; }
 
 // ---- Test seam: what a user would do, as the page would report it ----
 

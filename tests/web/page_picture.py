@@ -1,0 +1,77 @@
+#!/usr/bin/python3
+"""What page_check.cpp's picture must show, pixel by pixel where it is flat: red where it drew
+red, green and blue likewise, through each way a colour reaches the screen (plotted dots,
+tinted sprites, a grabbed image, blending, a lit box's colour and the light's).
+
+Usage: page_picture.py PICTURE.png   (prints the problems; status 1 if there are any)
+Used by page_check_e2e.sh (the native screen) and page_checks.py (the browser's canvas).
+"""
+
+import sys
+
+from PIL import Image
+
+Size = (512, 384)
+Backdrop = (40, 40, 40)
+Red, Green, Blue = (255, 0, 0), (0, 255, 0), (0, 0, 255)
+# A flat fill comes out exact on Mesa and SwiftShader; the margin is for a compositor that
+# rounds. A blend of 255 and 40 at 128/255 may round either way in its last step.
+Tolerance = 2
+# (what, left, top, size, colour): squares whose every pixel but a 2-pixel rim is that colour.
+Flats = [
+    ("plotted red", 16, 16, 32, Red), ("plotted green", 64, 16, 32, Green),
+    ("plotted blue", 112, 16, 32, Blue),
+    ("red-tinted sprite", 16, 64, 32, Red), ("green-tinted sprite", 64, 64, 32, Green),
+    ("blue-tinted sprite", 112, 64, 32, Blue),
+    ("grabbed red stripe", 16, 112, 32, Red), ("grabbed green stripe", 48, 112, 32, Green),
+    ("grabbed blue stripe", 80, 112, 32, Blue),
+    # 255 × 128/255 + 40 × 127/255 = 147.9; 40 × 127/255 = 19.9
+    ("red sprite at opacity 128 over the backdrop", 16, 160, 32, (148, 20, 20)),
+]
+
+
+def Near(a, b, tolerance=Tolerance):
+    return all(abs(x - y) <= tolerance for x, y in zip(a, b))
+
+
+def Problems(picture):
+    if picture.size != Size:
+        return ["the picture is %dx%d, want %dx%d" % (picture.size + Size)]
+    problems = []
+    for what, left, top, size, colour in Flats:
+        for y in range(top + 2, top + size - 2):
+            wrong = [x for x in range(left + 2, left + size - 2)
+                     if not Near(picture.getpixel((x, y)), colour)]
+            if wrong:
+                problems.append("%s: (%d, %d) is %s, want %s" % (
+                    what, wrong[0], y, picture.getpixel((wrong[0], y)), colour))
+                break
+    # The boxes: lit faces only, no ambient light, so every pixel that is not the backdrop is
+    # the light (255, 128, 0) times the box's colour times a shade: red only for the red box;
+    # red over twice green, no blue, for the white one.
+    boxes = [("the red box", 0, lambda r, g, b: g <= Tolerance and b <= Tolerance),
+             ("the white box", 192, lambda r, g, b: b <= Tolerance and abs(r - 2 * g) <= 2 + r // 32)]
+    for what, top, fits in boxes:
+        pixels = [picture.getpixel((x, y)) for y in range(top, top + 192) for x in range(256, 512)]
+        shown = [p for p in pixels if not Near(p, Backdrop)]
+        if len(shown) < 200:
+            problems.append("%s: only %d pixels of it in its quarter" % (what, len(shown)))
+            continue
+        unlike = [p for p in shown if not fits(*p)]
+        if unlike:
+            problems.append("%s: %d of %d pixels are the wrong colour, e.g. %s" % (
+                what, len(unlike), len(shown), unlike[0]))
+        if max(p[0] for p in shown) < 60:
+            problems.append("%s: no face lit brighter than red %d" % (what, max(p[0] for p in shown)))
+    return problems
+
+
+def main():
+    problems = Problems(Image.open(sys.argv[1]).convert("RGB"))
+    for problem in problems:
+        print(problem)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

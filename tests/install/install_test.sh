@@ -251,6 +251,13 @@ run_move_sprite() {
   [ "$("$E2E_CONVERT" "$E2E_TMP/before.png" "$E2E_TMP/after.png" -compose difference \
       -composite -format '%[fx:maxima]' info: 2>/dev/null)" != 0 ] ||
     e2e_fail "$label: typing changed nothing in the text line"
+  if [ -n "${KIT_EXAMPLE_SHOTS:-}" ] && [ -n "${shot_name:-}" ]; then
+    # For the README: the marker put down again, beside the typed text (box keeps its look).
+    xdotool mousemove --window "$E2E_WID" 200 300 click 1
+    e2e_wait_until "$label: the marker again, for the picture" \
+      eval '[ "$(box "$marker_colour")" = "12 12 194 294" ]'
+    cp "$shot" "$KIT_EXAMPLE_SHOTS/$shot_name.png" || e2e_fail "cannot save $shot_name.png"
+  fi
 
   e2e_key "$E2E_WID" Escape
   e2e_wait_exit
@@ -284,7 +291,8 @@ linux() {
   for example in "${examples[@]}"; do
     shot_name=$example run_example "$example (installed)" "$work/examples/build/$example"
   done
-  run_move_sprite "$interactive (installed)" "$work/examples/build/$interactive"
+  shot_name=$interactive run_move_sprite "$interactive (installed)" \
+    "$work/examples/build/$interactive"
   shot_name=game play_game "game (installed)" "$work/examples/build/game" "$work/game-audio.raw" \
     ./game
   cd "$root" || exit 1

@@ -2,15 +2,15 @@
 # The CI stage `web` (scripts/test.sh runs it under one timeout): builds the bundle with
 # scripts/build-web.sh (its last line of output is the bundle folder), proves the browser
 # checks on the stand-in page (each of its faults must be caught), then runs the checks on the
-# bundle, served with and without the isolation headers, the page check's colours and
-# ranges (page_checks.py), and the keyboard and mouse checks on the input probe's page;
-# then builds examples/ against the kit's package from the bundle's ZIP under emcmake and
-# runs each example's page.
+# bundle, served with and without the isolation headers, the page check's colours and ranges
+# (page_checks.py), and the keyboard and mouse checks on the input probe's page; then builds
+# examples/ against the kit's package from the bundle's ZIP under emcmake and runs each
+# example's page, move_sprite's steered by keys and a click.
 # Usage: tests/web/web_stage.sh BUILD_DIR JOBS
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-dir=$1 jobs=$2
+dir=$(realpath -m "$1") jobs=$2  # absolute: the examples are unpacked and built elsewhere
 python=/usr/bin/python3  # Debian's, which has selenium and PIL
 
 bash "$root/scripts/install-deps.sh" --web || exit 1
@@ -63,5 +63,7 @@ emcmake cmake -S "$scratch/src" -B "$scratch/build" -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$scratch/build" -j "$jobs" >"$scratch/build.log" 2>&1 ||
   { tail -n 30 "$scratch/build.log"; echo "web: examples/ do not build against the web kit"; exit 1; }
 "$python" "$here/example_checks.py" "$scratch"/build/*-page || exit 1
+echo "---- move_sprite steered by held arrows, a click and Space in its page"
+"$python" "$here/move_sprite_checks.py" "$scratch/build/move_sprite-page" || exit 1
 echo "---- the game (examples/game/) played in its page"
 "$python" "$root/tests/game/player.py" web "$scratch/build/game/game-page" --audio-tap

@@ -55,14 +55,11 @@ def main():
     parser.add_argument("pages", nargs="+")
     parser.add_argument("--guard", type=float, default=60, help="every wait's hang guard")
     args = parser.parse_args()
-    try:
+
+    def Checks():
         for folder in args.pages:
             CheckPage(folder, args.guard)
-    except Failure as failure:
-        print("FAIL: %s" % failure)
-        return 1
-    print("PASS")
-    return 0
+    return browser.Verdict(Checks)
 
 
 if __name__ == "__main__":

@@ -131,14 +131,11 @@ def main():
     parser.add_argument("page")
     parser.add_argument("--guard", type=float, default=60, help="every wait's hang guard")
     args = parser.parse_args()
-    try:
+
+    def Checks():
         with browser.Session(args.page, guard=args.guard) as session:
             Check(session)
-    except Failure as failure:
-        print("FAIL: %s" % failure)
-        return 1
-    print("PASS")
-    return 0
+    return browser.Verdict(Checks)
 
 
 if __name__ == "__main__":

@@ -170,6 +170,35 @@ std::vector<WrongOrderCall> Calls() {
       {"RandomReal", [] { RandomReal(10); }, None, None},
       {"AbsReal", [] { AbsReal(-1); }, None, None},
       {"WrapDegrees", [] { WrapDegrees(400); }, None, None},
+      {"PrintText", [] { PrintText("wrong order\n"); }, None, None},
+      {"KeyHeld", [] { KeyHeld(KeyA); }, None, None},
+      {"KeyPressed", [] { KeyPressed(KeyArrowLeft); }, None, None},
+      {"KeyReleased", [] { KeyReleased(KeySpace); }, None, None},
+      {"TypedCharacter", [] { TypedCharacter(); }, None, None},
+      {"MouseX", [] { MouseX(); }, None, None},
+      {"MouseY", [] { MouseY(); }, None, None},
+      {"MouseHeld", [] { MouseHeld(MouseLeft); }, None, None},
+      {"MousePressed", [] { MousePressed(MouseRight); }, None, None},
+      {"MouseReleased", [] { MouseReleased(MouseMiddle); }, None, None},
+      {"MouseWheel", [] { MouseWheel(); }, None, None},
+      {"ElapsedSeconds", [] { ElapsedSeconds(); }, None, None},
+      {"FrameSeconds", [] { FrameSeconds(); }, None, None},
+      // A file that is not there: the one line and BadFile, whatever the order.
+      {"LoadImage", [] { LoadImage(NewImage, "no such folder/image.png"); }, KitError::BadFile,
+       KitError::BadFile},
+      {"LoadSound", [] { LoadSound(1, "no such folder/sound.wav"); }, KitError::BadFile,
+       KitError::BadFile},
+      {"PlaySound", [] { PlaySound(1); }, KitError::NoSuchSound, KitError::NoSuchSound},
+      {"LoopSound", [] { LoopSound(1); }, KitError::NoSuchSound, KitError::NoSuchSound},
+      {"StopSound", [] { StopSound(1); }, KitError::NoSuchSound, KitError::NoSuchSound},
+      {"SetSoundVolume", [] { SetSoundVolume(1, 50); }, KitError::NoSuchSound,
+       KitError::NoSuchSound},
+      // What the rows above made: the sprite and image need the display, a cube does not. The
+      // cube is one of its own, so that NewObject is left for the fresh start to look for.
+      {"DeleteSprite", [] { DeleteSprite(NewSprite); }, KitError::NoSuchSprite, None},
+      {"DeleteImage", [] { DeleteImage(NewImage); }, KitError::NoSuchImage, None},
+      {"DeleteObject", [] { CreateCube(NewObject + 1, 10); DeleteObject(NewObject + 1); }, None,
+       None},
   });
   return rows;
 }

@@ -157,10 +157,10 @@ CONF
 # is unpacked. SUITE takes the source from that suite only (bookworm: the release as it was),
 # for a package whose security update's source a mirror may not carry (zlib's).
 Fetch() {
-  local pkg=$1 want=$2 spec=$1${3:+/$3} dl dsc version upstream orig
+  local pkg=$1 want=$2 request=$1${3:+/$3} dl dsc version upstream orig
   dl=$work/src/$pkg.dl
   mkdir -p "$dl"
-  (cd "$dl" && env APT_CONFIG="$apt/apt.conf" apt-get source --download-only "$spec") ||
+  (cd "$dl" && env APT_CONFIG="$apt/apt.conf" apt-get source --download-only "$request") ||
     echo "apt-get source did not fetch every file of $pkg; going on with what came"
   dsc=$(ls "$dl"/*.dsc)
   version=$(sed -n 's/^Version: //p' "$dsc")

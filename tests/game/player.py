@@ -37,6 +37,8 @@ from PIL import Image
 
 Here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(Here, "..", "web"))
+import outcome  # noqa: E402
+from outcome import Failure  # noqa: E402
 
 Width, Height = 640, 480
 ShipTop = 440       # the saucer's rows are 440…463
@@ -46,10 +48,6 @@ Ink = (235, 235, 245)               # the score's text
 ScoreBox = (0, 0, 200, 34)          # "Score N" in the top-left corner
 LivesBox = (560, 6, 640, 30)        # the lives in the top-right corner
 WordsBox = (80, 80, 560, 220)       # where the title's and the game over's big words stand
-
-
-class Failure(Exception):
-    """A check that failed, with the line to show."""
 
 
 def Pixels(picture, box):
@@ -193,14 +191,8 @@ class WebGame:
 
 
 def Guarded(what, function, guard, interval=0.05):
-    deadline = time.monotonic() + guard
-    while True:
-        value = function()
-        if value:
-            return value
-        if time.monotonic() >= deadline:
-            raise Failure("gave up after %gs waiting for: %s" % (guard, what))
-        time.sleep(interval)
+    """outcome.Guarded, at the 50 ms pace the player looks at the game."""
+    return outcome.Guarded(what, function, guard, interval)
 
 
 def Said(game, line):

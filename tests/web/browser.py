@@ -25,6 +25,9 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.remote.remote_connection import RemoteConnection
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from outcome import Failure, Guarded, Verdict  # noqa: E402,F401 (the checks take them from here)
+
 Root = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 ServeScript = os.path.join(Root, "scripts", "serve-web.py")
 Chromium = "/usr/bin/chromium"
@@ -39,10 +42,6 @@ HarmlessConsole = re.compile(
     r"|GL Driver Message \([^)]*, Performance,", re.IGNORECASE)
 
 
-class Failure(Exception):
-    """A check that failed, with the line to show."""
-
-
 def ConsoleText(message):
     """chromedriver gives a console call as 'URL LINE:COLUMN "TEXT"', TEXT quoted as a JSON
     string (quotes inside it escaped); the browser's own lines ('URL - TEXT') stand as they
@@ -54,31 +53,6 @@ def ConsoleText(message):
         except ValueError:
             pass
     return message
-
-
-def Verdict(checks):
-    """Runs checks(), which raises Failure at the first check that fails; prints PASS, or FAIL
-    with its line, and returns the exit status."""
-    try:
-        checks()
-    except Failure as failure:
-        print("FAIL: %s" % failure)
-        return 1
-    print("PASS")
-    return 0
-
-
-def Guarded(what, function, guard, interval=0.1):
-    """Calls function until it returns something true, which it returns; fails with `what`
-    after `guard` seconds."""
-    deadline = time.monotonic() + guard
-    while True:
-        value = function()
-        if value:
-            return value
-        if time.monotonic() >= deadline:
-            raise Failure("gave up after %gs waiting for: %s" % (guard, what))
-        time.sleep(interval)
 
 
 def Descendants(pid):

@@ -33,6 +33,8 @@
 #   (the arguments go to the plain and asan ctest runs)
 # Environment:
 #   KIT_QUICK=1        only the plain stage (for developers; ignored when CI=true)
+#   KIT_STAGES="a b"   only these stages, by name (for developers; ignored when CI=true),
+#                      e.g. KIT_STAGES="plain windows web"
 #   KIT_BUILD_DIR=DIR  the plain build folder (default build); variants use DIR-asan, DIR-tsan,
 #                      DIR-fuzz, DIR-win, DIR-web
 #   KIT_JOBS=N         parallel jobs (default: all cores)
@@ -207,18 +209,22 @@ web() {
   timeout -k 10 900 bash tests/web/web_stage.sh "$build-web" "$jobs"
 }
 
-stage plain plain "$@"
-if [ "$quick" != 1 ]; then
-  stage repeat repeat_e2e
-  stage asan asan "$@"
-  stage tsan tsan
-  stage fuzz fuzz
-  stage windows windows
-  stage install install_test
-  stage web web
-else
+wanted=${KIT_STAGES:-}
+[ "${CI:-}" = true ] && wanted=""
+[ "$quick" = 1 ] && [ -z "$wanted" ] && wanted=plain
+# want NAME: the stage runs (every stage unless KIT_STAGES or KIT_QUICK chose some).
+want() { [ -z "$wanted" ] || [[ " $wanted " == *" $1 "* ]]; }
+
+want plain && stage plain plain "$@"
+want repeat && stage repeat repeat_e2e
+want asan && stage asan asan "$@"
+want tsan && stage tsan tsan
+want fuzz && stage fuzz fuzz
+want windows && stage windows windows
+want install && stage install install_test
+want web && stage web web
+[ "$quick" = 1 ] && [ -z "${KIT_STAGES:-}" ] &&
   echo "KIT_QUICK=1: repeat, sanitizer, fuzzer, Windows, install and web stages skipped"
-fi
 
 echo
 echo "==== summary ($((SECONDS - started))s) ===="

@@ -4,7 +4,7 @@
 # Debian's own sources, GoogleTest from Debian's (static, with -pthread like everything the
 # bundle links), and glm, and prints its folder as the last line of standard output. The web
 # build needs nothing else: its window, GL context, keys and clock are the browser's
-# (platform/system/web/).
+# (platform/html5/).
 #
 #   bash scripts/web-deps.sh                  install what is missing, build if not cached
 #   bash scripts/web-deps.sh --print-sysroot  print the cached folder (exit 1 if not built)

@@ -10,8 +10,12 @@ else()
 endif()
 
 set(KIT_HAS_X11 OFF CACHE INTERNAL "")
-# The window layer: SDL's (platform/sdl/) on the desktop systems; the web brings its own.
-if(NOT KIT_SYSTEM STREQUAL "web")
+# The window layer: SDL's (platform/sdl/) on the desktop systems; on the web, the browser's
+# canvas, events and Web Audio through Emscripten's HTML5 API (platform/html5/). Both sit
+# above gl/ and system/; system/ holds only the operating system's services.
+if(KIT_SYSTEM STREQUAL "web")
+  target_sources(kit PRIVATE html5/window.cpp html5/key_codes.cpp html5/audio.cpp)
+else()
   target_sources(kit PRIVATE sdl/window.cpp sdl/key_codes.cpp sdl/clock.cpp sdl/audio.cpp)
   target_link_libraries(kit PRIVATE PkgConfig::SDL2 PkgConfig::EPOXY)
 endif()
@@ -60,17 +64,15 @@ elseif(KIT_SYSTEM STREQUAL "windows")
   target_sources(kit_main PRIVATE system/windows/display-test.rc)
   target_link_options(kit_main INTERFACE -mwindows)
 elseif(KIT_SYSTEM STREQUAL "web")
-  # The web (Emscripten, cmake/emscripten-web.cmake): the page's canvas, WebGL2 context, keys
-  # and clock through Emscripten's HTML5 API, the browser's Shift_JIS decoder, the built-in
-  # face. The program links to display-test.js (+ .wasm, and a worker script for its
-  # threads); the page is made from platform/system/web/index.html by kit_add_web_page
+  # The web (Emscripten, cmake/emscripten-web.cmake): the page it runs in (its status line,
+  # the frame rate it reads), the browser's Shift_JIS decoder, the built-in face; the window
+  # layer is html5/ (above). The program links to display-test.js (+ .wasm, and a worker
+  # script for its threads); the page is made from platform/system/web/index.html by kit_add_web_page
   # (cmake/kit_web_page.cmake), which the installed package carries too. ASYNCIFY lets the
   # kit's waits hand the browser its main thread;
   # EXIT_RUNTIME lets the program's exit end it (its workers too) and tell the page.
   target_sources(kit PRIVATE
-    system/web/window.cpp
     system/web/page.cpp
-    system/web/key_codes.cpp
     system/web/end_signals.cpp
     system/web/precise_sleep.cpp
     system/web/heap.cpp
@@ -78,7 +80,6 @@ elseif(KIT_SYSTEM STREQUAL "web")
     system/posix/file_open.cpp
     system/web/glyph_source.cpp
     system/web/title_decoding.cpp
-    system/web/audio.cpp
   )
   # -pthread for a program's own objects too: memory shared with the kit's threads can only be
   # linked from objects built for it (the kit's own build has it from its toolchain file).

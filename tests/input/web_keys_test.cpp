@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/kit.h"
-#include "platform/system/web/key_codes.h"
+#include "platform/html5/key_codes.h"
 #include "tests/input/key_names.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/system/web/key_codes.h"
+#include "platform/html5/key_codes.h"
 
 #include <cstring>
 #include <iterator>

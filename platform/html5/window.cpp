@@ -38,7 +38,7 @@
 #include "platform/system/precise_sleep.h"
 #include "platform/kit.h"
 #include "platform/system/title_decoding.h"
-#include "platform/system/web/key_codes.h"
+#include "platform/html5/key_codes.h"
 #include "platform/system/web/page.h"
 
 namespace kit::backend {

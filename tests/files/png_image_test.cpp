@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,21 @@ TEST(PackagedFiles, AreReadByTheirRelativePath) {
   ASSERT_EQ(image.height, 32);
   EXPECT_EQ(image.pixels[16 * 32 + 16] >> 24, 255u);  // opaque in the middle
   EXPECT_EQ(image.pixels[0] >> 24, 0u);               // transparent in the corners
+}
+
+// The same folder packaged a second time under its own name (no AS): each file inside its
+// folder, assets/, and none loose beside the program, where a program's name for it would
+// miss it and another folder's file of the same name would be overwritten.
+TEST(PackagedFiles, StayInTheirFolder) {
+  for (const char* name : {"packaged", "assets"}) {
+    SCOPED_TRACE(name);
+    std::vector<std::uint8_t> bytes;
+    EXPECT_TRUE(kit::ReadProgramFile("LoadImage", (std::string(name) + "/spot.png").c_str(),
+                                     1 << 20, bytes));
+  }
+  for (const char* loose : {"spot.png", "blip.wav", "README.md"}) {
+    EXPECT_FALSE(std::filesystem::exists(loose)) << loose << " lies beside the program";
+  }
 }
 
 }  // namespace

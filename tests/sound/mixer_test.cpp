@@ -166,6 +166,26 @@ TEST(Mixer, CommandsBeyondTheQueueWaitAndKeepTheirOrder) {
   EXPECT_EQ(Mix(mixer, 1), Both({50}));
 }
 
+// Between two callbacks, command counts around the queue's 256: a Play first, fillers, a
+// Play last. Each command is taken once, in order, however many were sent: both sounds
+// play, each once (a command overwritten or taken twice loses the first or doubles one).
+TEST(Mixer, EveryCommandAroundAFullQueueIsTakenOnceInOrder) {
+  const auto first = Sound(std::vector<std::int16_t>(8, 100));
+  const auto last = Sound(std::vector<std::int16_t>(8, 10));
+  for (int count : {2, 255, 256, 257, 258, 511, 512, 513, 1000}) {
+    SCOPED_TRACE(count);
+    Mixer mixer(48000);
+    mixer.Play(1, first.get(), 100, false);
+    for (int i = 0; i < count - 2; ++i) mixer.Stop(99);
+    mixer.Play(2, last.get(), 100, false);
+    for (int i = 0; i < 8; ++i) {
+      Mix(mixer, 0);    // the callback takes what the queue holds, mixing nothing yet
+      mixer.Service();  // the main thread sends what waited
+    }
+    EXPECT_EQ(Mix(mixer, 1), Both({110}));
+  }
+}
+
 TEST(Mixer, ResetSilencesEverythingAndFreesWhatWasReleased) {
   Mixer mixer(48000);
   auto s = Sound(std::vector<std::int16_t>(100, 100));

@@ -61,11 +61,15 @@ class ScratchFolder {
 };
 
 // Paths that name no regular file but open all the same: a FIFO with no writer (made in the
-// folder) and devices (Linux's /dev/null and /dev/zero; Windows' NUL).
+// folder) and devices (Linux's /dev/null and /dev/zero; Windows' NUL; the web's file system
+// has devices but no FIFOs).
 inline std::vector<std::string> SpecialFiles(const ScratchFolder& folder) {
-#ifdef _WIN32
+#if defined(_WIN32)
   (void)folder;
   return {"NUL"};
+#elif defined(__EMSCRIPTEN__)
+  (void)folder;
+  return {"/dev/null", "/dev/urandom"};
 #else
   const std::string fifo = folder.PathOf("a fifo");
   EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0) << "could not make " << fifo;

@@ -147,6 +147,23 @@ TEST(Mixer, ReleasedSamplesPlayOutBeforeTheyAreFreed) {
   mixer.Service();
 }
 
+// Released while a voice plays it, a sound comes back to the main thread only once the voice
+// is done: the main thread's calls in between free nothing, so the voice reads its own
+// samples to the end (blocks freed early are handed out again at once, here to a sound of
+// the same size with other samples, and AddressSanitizer sees the read).
+TEST(Mixer, ASoundReleasedWhilePlayingIsFreedOnlyOnceItEnds) {
+  Mixer mixer(48000);
+  auto s = Sound({1, 2, 3, 4, 5, 6, 7, 8});
+  mixer.Play(1, s.get(), 100, false);
+  EXPECT_EQ(Mix(mixer, 2), Both({1, 2}));
+  mixer.Release(std::move(s));
+  EXPECT_EQ(Mix(mixer, 2), Both({3, 4}));  // the callback takes the release, and mixes on
+  mixer.Service();
+  const auto other = Sound(std::vector<std::int16_t>(8, 9999));
+  EXPECT_EQ(Mix(mixer, 5), Both({5, 6, 7, 8, 0}));
+  mixer.Service();
+}
+
 TEST(Mixer, CommandsBeyondTheQueueWaitAndKeepTheirOrder) {
   // With no callback running, far more commands than the queue holds: the last of each kind
   // must still win once the callback runs.

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 
 namespace kit {
 
@@ -55,6 +56,7 @@ bool ShapesOverlap(const SpriteShape& a, const SpriteShape& b);
 // The mapping of one sprite's pixels into its frame's texels, ready for many pixels.
 class TexelMap {
  public:
+  TexelMap() = default;  // covers nothing
   // `frameWidth`×`frameHeight` texels stretched over `shape`; flips mirror the frame about its
   // centre. A shape of no area covers nothing.
   TexelMap(const SpriteShape& shape, int frameWidth, int frameHeight, bool flipHorizontal,
@@ -97,8 +99,8 @@ class TexelMap {
 
   // Texel coordinates u = columnU·X + rowU·Y + baseU (v alike) of the pixel centre (X, Y),
   // in the unmirrored frame.
-  double columnU_ = 0, rowU_ = 0, baseU_ = 0;
-  double columnV_ = 0, rowV_ = 0, baseV_ = 0;
+  double columnU_ = 0, rowU_ = 0, baseU_ = std::numeric_limits<double>::quiet_NaN();
+  double columnV_ = 0, rowV_ = 0, baseV_ = std::numeric_limits<double>::quiet_NaN();
   int frameWidth_ = 0, frameHeight_ = 0;
   bool flipHorizontal_ = false, flipVertical_ = false;
   bool empty_ = true;

@@ -106,7 +106,8 @@ void DeleteImage(int image);
 // ---- Sprites -------------------------------------------------------------------------
 
 /// Creates the sprite on its first call (image's size, white, alpha 255, visible); later
-/// calls only move it. (x, y) is its top-left corner. The image must exist.
+/// calls move it and show `image` (a sheet's next frame), keeping its size and every other
+/// setting. (x, y) is its top-left corner. The image must exist.
 void ShowSprite(int sprite, int x, int y, int image);
 /// Draws the sprite at width×height pixels; negative sizes are refused.
 void ResizeSprite(int sprite, int width, int height);

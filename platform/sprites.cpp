@@ -283,7 +283,13 @@ void ShowSprite(int sprite, int x, int y, int image) {
   }
   bool created = false;
   Sprite* s = state.table.FindOrCreate(sprite, &created);
-  // Later calls only move the sprite; its image, size, tint and opacity stay as they are.
+  // Later calls move the sprite and may change the image it shows (a sheet's next frame);
+  // its size, tint, opacity, turn, mirroring and priority stay as they are.
+  if (!created && s->image != image) {
+    UnlinkFromImage(*s);
+    s->image = image;
+    LinkToImage(sprite, *s);
+  }
   if (created) {
     state.orderStale = true;
     s->width = view->width;
@@ -416,10 +422,10 @@ bool SpritesTouch(int a, int b) {
     const int last = std::min({right - 1, lastA, lastB});
     const TexelMap::Row rowA = ca.map.RowAt(py), rowB = cb.map.RowAt(py);
     for (int px = first; px <= last; ++px) {
+      // One sprite's texel first: where it shows nothing, the other's is not looked up.
       int ax, ay, bx, by;
-      if (ca.map.TexelInRow(rowA, px, ax, ay) && cb.map.TexelInRow(rowB, px, bx, by) &&
-          ca.image->Shows(ax, ay) && cb.image->Shows(bx, by))
-        return true;
+      if (!ca.map.TexelInRow(rowA, px, ax, ay) || !ca.image->Shows(ax, ay)) continue;
+      if (cb.map.TexelInRow(rowB, px, bx, by) && cb.image->Shows(bx, by)) return true;
     }
   }
   return false;

@@ -151,7 +151,7 @@ run_example() {
     window_drawn || e2e_fail "$label: the window no longer shows more than the backdrop"
     cp "$shot" "$KIT_EXAMPLE_SHOTS/$shot_name.png" || e2e_fail "cannot save $shot_name.png"
   fi
-  if [ "${example:-}" = sheet_walk ]; then
+  if [[ $label == sheet_walk* ]]; then
     # The figure (96x128 from (272, 176)) is picked where it shows, not in its transparent corner.
     xdotool mousemove --window "$E2E_WID" 320 240 click 1
     e2e_wait_until "$label: a click on the figure picks it" \

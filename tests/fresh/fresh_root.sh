@@ -50,7 +50,7 @@ if [ ! -f "$tarball" ]; then
     echo "fresh: bootstrapping a $suite root with ${#packages[@]} packages into $tarball"
     start=$SECONDS
     # As install-deps.sh installs them: without the packages they only recommend.
-    if ! mmdebstrap --variant=apt --aptopt='APT::Install-Recommends "false"' \
+    if ! mmdebstrap --variant=apt --format=tar --aptopt='APT::Install-Recommends "false"' \
         --include="$(IFS=,; echo "${packages[*]}")" "$suite" "$tarball.part" "${sources[@]}" \
         >"$cache/fresh-root-$key.log" 2>&1; then
       tail -n 30 "$cache/fresh-root-$key.log" >&2

@@ -12,18 +12,23 @@ What the build used, read from the build folder itself:
 Each file outside the source and build folders is traced to its package (dpkg -S). A package
 that is neither listed (install-deps.sh --list) nor a dependency, direct or not, of a listed
 one (Depends and Pre-Depends of the installed packages, virtual names through Provides)
-fails the check, named with a file of it that the build used. A file no package owns fails
-too: a fresh machine would not have it either.
+fails the check, named with a file of it that the build used. What the build asks for by
+name (a pkg-config module, a library on a link line, a find_package configuration) must come
+from a package the script names itself: that it comes today with another is an accident of
+that package's dependencies. A file no package owns fails too: a fresh machine would not
+have it either.
 """
 
 import os
+import platform
 import re
 import subprocess
 import sys
 
 
 def used_files(build, source):
-    files = set()
+    """(every file the build used, those of them it asked for by name)"""
+    files, named = set(), set()
     for folder, _, names in os.walk(build):
         for name in names:
             path = os.path.join(folder, name)
@@ -39,13 +44,22 @@ def used_files(build, source):
                     for word in f.read().split():
                         if word.startswith("/"):
                             files.add(word)
+                            # the development files' lib*.so and lib*.a; a versioned .so
+                            # comes from a package configuration, named already
+                            if re.match(r"lib.*\.(a|so)$", os.path.basename(word)):
+                                named.add(word)
             elif is_elf(path):
                 files.update(loaded_libraries(path))
-    files.update(pkg_config_files(build))
+    named.update(pkg_config_files(build))
+    named.update(package_configs(build))
+    named.update(sanitizer_runtimes(build))
+    files.update(named)
     inside = tuple(os.path.realpath(p) + os.sep for p in (build, source))
-    return {f for f in files
-            if not os.path.realpath(f).startswith(inside) and not f.startswith(inside)
-            and os.path.isfile(f)}
+
+    def outside(f):
+        return (not os.path.realpath(f).startswith(inside) and not f.startswith(inside)
+                and os.path.isfile(f))
+    return {f for f in files if outside(f)}, {f for f in named if outside(f)}
 
 
 def is_elf(path):
@@ -81,6 +95,43 @@ def pkg_config_files(build):
     return files
 
 
+def package_configs(build):
+    """The configuration files of the packages find_package found (their NAME_DIR)."""
+    files = []
+    with open(os.path.join(build, "CMakeCache.txt")) as f:
+        for line in f:
+            m = re.match(r"[A-Za-z0-9_]+_DIR:PATH=(/.*)$", line.strip())
+            if m and os.path.isdir(m.group(1)):
+                files += [os.path.join(m.group(1), n) for n in os.listdir(m.group(1))
+                          if n.endswith(("Config.cmake", "-config.cmake"))]
+    return files
+
+
+def cache_value(build, name):
+    with open(os.path.join(build, "CMakeCache.txt")) as f:
+        for line in f:
+            if line.startswith(name + ":"):
+                return line.split("=", 1)[1].strip()
+    return ""
+
+
+# KIT_SANITIZE -> the runtimes the compiler links for it
+SANITIZER_RUNTIMES = {"address": ["asan", "ubsan_standalone"], "thread": ["tsan"],
+                      "fuzzer": ["fuzzer", "asan", "ubsan_standalone"]}
+
+
+def sanitizer_runtimes(build):
+    """A sanitized build's runtimes, which the compiler links by itself (-fsanitize): no
+    dependency file or link line names them."""
+    names = SANITIZER_RUNTIMES.get(cache_value(build, "KIT_SANITIZE"), [])
+    if not names:
+        return []
+    run = subprocess.run([cache_value(build, "CMAKE_CXX_COMPILER"), "--print-runtime-dir"],
+                         capture_output=True, text=True)
+    folder = run.stdout.strip()
+    return [f"{folder}/libclang_rt.{n}-{platform.machine()}.a" for n in names] if folder else []
+
+
 def owners(files):
     """file -> set of packages; a path dpkg does not know is tried resolved and across the
     merged /usr (Debian 12 ships some files under /lib, which ldd finds under /usr/lib)."""
@@ -105,10 +156,9 @@ def owners(files):
             packages, _, path = line.rpartition(": ")
             found.setdefault(path, set()).update(
                 p.strip().split(":")[0] for p in packages.split(","))
-    result = {}
-    for f, cs in wanted.items():
-        result[f] = set().union(*(found.get(c, set()) for c in cs))
-    return result
+    # The first form dpkg knows: a -dev package's lib*.so symlink is its own, not the
+    # library package's that owns the file it points to.
+    return {f: next((found[c] for c in cs if c in found), set()) for f, cs in wanted.items()}
 
 
 def closure(listed):
@@ -142,23 +192,29 @@ def main():
     listed = subprocess.run(["bash", os.path.join(source, "scripts/install-deps.sh"), "--list"],
                             capture_output=True, text=True, check=True).stdout.split()
     brought = closure(listed)
-    files = used_files(build, source)
+    files, named = used_files(build, source)
     owned = owners(files)
-    missing, unowned = {}, []
+    missing, unnamed, unowned = {}, {}, []
     for f, packages in sorted(owned.items()):
         if not packages:
             unowned.append(f)
         elif not packages & brought:
             for p in packages:
                 missing.setdefault(p, f)
+        elif f in named and not packages & set(listed):
+            for p in packages:
+                unnamed.setdefault(p, f)
     for package, example in sorted(missing.items()):
         print(f"package_check: {package} is used by the build ({example}) but "
               f"scripts/install-deps.sh neither names it nor a package that brings it in")
+    for package, example in sorted(unnamed.items()):
+        print(f"package_check: {package} is asked for by the build ({example}) but "
+              f"scripts/install-deps.sh does not name it (it comes only with another package)")
     for f in unowned:
         print(f"package_check: {f} is used by the build but belongs to no Debian package")
     print(f"package_check: {len(files)} files the build used, from "
           f"{len({p for ps in owned.values() for p in ps})} packages")
-    return 1 if missing or unowned else 0
+    return 1 if missing or unnamed or unowned else 0
 
 
 if __name__ == "__main__":

@@ -40,7 +40,7 @@
 #   KIT_STAGES="a b"   only these stages, by name (for developers; ignored when CI=true),
 #                      e.g. KIT_STAGES="plain windows web"
 #   KIT_BUILD_DIR=DIR  the plain build folder (default build); variants use DIR-asan, DIR-tsan,
-#                      DIR-fuzz, DIR-win, DIR-web
+#                      DIR-fuzz, DIR-win, DIR-web, DIR-fresh
 #   KIT_JOBS=N         parallel jobs (default: all cores)
 #   KIT_FUZZ_RUNS=N    kit_fuzz's inputs (default 2000, about a minute here); KIT_FUZZ_SEED=N
 #   KIT_FUZZ_PNG_RUNS=N  png_fuzz's inputs (default 20000, under a minute here)

@@ -4,7 +4,9 @@
 # KitConfig.cmake beside it, in the sysroot's lib/cmake/Kit/ (scripts/build-web.sh puts them
 # there), hand find_package(Kit) on to the first prefix of CMAKE_PREFIX_PATH that holds a kit:
 # its own version file decides here, its own config file defines the targets.
-set(PACKAGE_VERSION_UNSUITABLE TRUE)  # unless CMAKE_PREFIX_PATH holds a kit
+# Unless CMAKE_PREFIX_PATH holds a kit; CMake shows the version beside this file's path.
+set(PACKAGE_VERSION_UNSUITABLE TRUE)
+set(PACKAGE_VERSION "none (it forwards to a kit on CMAKE_PREFIX_PATH, which has none)")
 foreach(_kit_prefix IN LISTS CMAKE_PREFIX_PATH)
   if(EXISTS "${_kit_prefix}/lib/cmake/Kit/KitConfigVersion.cmake")
     unset(PACKAGE_VERSION_UNSUITABLE)

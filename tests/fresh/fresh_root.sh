@@ -92,6 +92,7 @@ else
 fi
 
 # The machine's environment is not the new user's: only what a login shell would have.
+set +e
 unshare --mount --pid --fork bash -c '
   set -e
   root=$1 jobs=$2 commands=$3
@@ -103,3 +104,8 @@ unshare --mount --pid --fork bash -c '
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     bash -c "cd /root/display-test && $commands"
 ' _ "$root" "$jobs" "$commands"
+status=$?
+# A root that passed goes (it is gigabytes); one that failed stays for a look. Its mounts were
+# private to its namespace, which has ended; should one still show here, nothing is removed.
+if [ "$status" = 0 ] && ! grep -qF " $root/" /proc/mounts; then rm -rf "$root"; fi
+exit "$status"

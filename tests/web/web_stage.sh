@@ -60,7 +60,7 @@ export NODE_PATH=/usr/share/nodejs  # Debian's emscripten finds its optimiser's 
 # (build-web.sh put the package's forwarding files into Emscripten's sysroot).
 # The pages are then built optimised, as before, by a second configure of the same folder.
 (cd "$scratch" && emcmake cmake -S src -B build -DCMAKE_PREFIX_PATH="$prefix" &&
-  cmake -B build -DCMAKE_BUILD_TYPE=Release) >"$scratch/configure.log" 2>&1 ||
+  cmake -S src -B build -DCMAKE_BUILD_TYPE=Release) >"$scratch/configure.log" 2>&1 ||
   { cat "$scratch/configure.log"; echo "web: find_package(Kit) failed under emcmake"; exit 1; }
 cmake --build "$scratch/build" -j "$jobs" >"$scratch/build.log" 2>&1 ||
   { tail -n 30 "$scratch/build.log"; echo "web: examples/ do not build against the web kit"; exit 1; }

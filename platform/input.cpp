@@ -51,6 +51,11 @@ namespace kit {
 
 void TakeInputSnapshot() {
   backend::Input().TakeSnapshot(DisplayWidth(), DisplayHeight());
+  // The pads' part, once a pad operation has opened them (pads.cpp).
+  if (backend::PadsOpen()) {
+    backend::UpdatePads();
+    backend::Pads().TakeSnapshot();
+  }
   state.snapshotTaken = true;
 }
 

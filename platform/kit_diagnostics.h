@@ -119,6 +119,11 @@ void DetachVirtualPad(int handle);
 // triggers 0…1 (clamped). Unknown handles and codes are ignored.
 void SetVirtualPadButton(int handle, int button, bool down);
 void SetVirtualPadAxis(int handle, int axis, double value);
+// Called on the main thread as each input snapshot is about to be taken, for a test build
+// of a program to drive the virtual pads above from its own source of changes (the game's,
+// tests/game/pad_feed.cpp); what it changes is seen from the next frame's snapshot on. Null
+// removes it. Kept across StartUp and ShutDown, so a static constructor may set it.
+void OnInputSnapshot(void (*hook)());
 // An end signal as the system delivers it, on the calling thread (any thread may call this).
 enum class EndSignal { Terminate, Interrupt, Hangup };
 void InjectEndSignal(EndSignal signal);

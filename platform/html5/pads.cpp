@@ -84,14 +84,16 @@ EM_JS(void, InstallPadSampler, (), {
 });
 
 // Samples once more, writes a record for each pad and starts the counts again; the number of
-// records written.
+// records written. (No destructuring in EM_JS bodies: Emscripten 3.1's macro text loses it.)
 EM_JS(int, ReadPadRecords, (double* out, int most), {
   const pads = Module['kitPads'];
   if (!pads) return 0;
   pads.sample();
+  const indices = Array.from(pads.seen.keys());
   let n = 0;
-  for (const [index, s] of pads.seen) {
-    if (n === most) break;
+  for (; n < indices.length && n < most; n++) {
+    const index = indices[n];
+    const s = pads.seen.get(index);
     let at = (out >> 3) + n * (1 + 3 * 15 + 6);
     HEAPF64[at++] = index;
     for (let k = 0; k < 15; k++) {
@@ -101,7 +103,6 @@ EM_JS(int, ReadPadRecords, (double* out, int most), {
       s.downs[k] = s.ups[k] = 0;
     }
     for (let a = 0; a < 6; a++) HEAPF64[at++] = s.axes[a];
-    n++;
   }
   return n;
 });

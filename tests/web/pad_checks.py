@@ -55,6 +55,7 @@ def Check(session):
         probe.Expect("pad 1 axis %s -0.500" % name)
         pads.Axis(0, index, 0.2)  # a worn stick's rest, within the zone
         probe.Expect("pad 1 axis %s 0.000" % name)
+        pads.Axis(0, index, 0)  # so that the next axis is pushed alone
     for name, index in (("LeftTrigger", 6), ("RightTrigger", 7)):
         pads.Button(0, index, 0.25)
         probe.Expect("pad 1 axis %s 0.250" % name)

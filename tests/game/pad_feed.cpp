@@ -26,9 +26,9 @@ constexpr const char* AxisNames[] = {"",       "LeftX",       "LeftY",       "Ri
                                      "RightY", "LeftTrigger", "RightTrigger"};
 
 struct {
-  std::FILE* file = nullptr;
-  std::string pending;  // a line read without its newline yet
+  long offset = 0;      // the bytes of the file carried out so far, up to a line's end
   int pad = 0;          // the seam's handle, 0 while unplugged
+  bool failed = false;  // the file could not be opened (said once)
 } feed;
 
 template <std::size_t N>
@@ -56,21 +56,32 @@ void Carry(const std::string& line) {
   }
 }
 
+// The file is opened anew each time and read from where the last complete line ended: a
+// stream kept open at its end does not see what another process appends on every C runtime
+// (Windows' does not, under Wine at least).
 void Feed() {
-  if (feed.file == nullptr) {
-    const char* path = std::getenv("KIT_TEST_PAD_FEED");
-    if (path == nullptr || (feed.file = std::fopen(path, "r")) == nullptr) return;
+  const char* path = std::getenv("KIT_TEST_PAD_FEED");
+  if (path == nullptr) return;
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) {
+    if (!feed.failed) std::fprintf(stderr, "pad feed: cannot open %s\n", path);
+    feed.failed = true;
+    return;
   }
-  char chunk[256];
-  while (std::fgets(chunk, sizeof chunk, feed.file) != nullptr) {
-    feed.pending += chunk;
-    if (feed.pending.back() != '\n') continue;
-    feed.pending.pop_back();
-    if (!feed.pending.empty() && feed.pending.back() == '\r') feed.pending.pop_back();
-    Carry(feed.pending);
-    feed.pending.clear();
+  if (std::fseek(file, feed.offset, SEEK_SET) == 0) {
+    std::string line;
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+      if (c != '\n') {
+        line += static_cast<char>(c);
+        continue;
+      }
+      feed.offset += static_cast<long>(line.size()) + 1;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      Carry(line);
+      line.clear();
+    }
   }
-  std::clearerr(feed.file);  // at the end for now: the script may write more
+  std::fclose(file);
 }
 
 const bool installed = (kit::OnInputSnapshot(Feed), true);

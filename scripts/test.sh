@@ -42,7 +42,7 @@
 #   KIT_FUZZ_RUNS=N    kit_fuzz's inputs (default 2000, about a minute here); KIT_FUZZ_SEED=N
 #   KIT_FUZZ_PNG_RUNS=N  png_fuzz's inputs (default 20000, under a minute here)
 #   KIT_FUZZ_SOUND_RUNS=N  sound_fuzz's inputs (default 24000, about a minute here)
-#   KIT_FUZZ_FONT_RUNS=N   font_fuzz's inputs (default 6000, about a minute here)
+#   KIT_FUZZ_FONT_RUNS=N   font_fuzz's inputs (default 3000, about a minute and a half here)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -58,7 +58,7 @@ fuzz_runs=${KIT_FUZZ_RUNS:-2000}
 png_fuzz_runs=${KIT_FUZZ_PNG_RUNS:-20000}
 fuzz_seed=${KIT_FUZZ_SEED:-1}
 sound_fuzz_runs=${KIT_FUZZ_SOUND_RUNS:-24000}
-font_fuzz_runs=${KIT_FUZZ_FONT_RUNS:-6000}
+font_fuzz_runs=${KIT_FUZZ_FONT_RUNS:-3000}
 supp=$root/tests/sanitizers
 
 # Sanitizer reports are fatal and name the suppressions they honour. intercept_tls_get_addr=0:

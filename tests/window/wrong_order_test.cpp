@@ -196,6 +196,13 @@ std::vector<WrongOrderCall> Calls() {
       {"StopSound", [] { StopSound(1); }, KitError::NoSuchSound, KitError::NoSuchSound},
       {"SetSoundVolume", [] { SetSoundVolume(1, 50); }, KitError::NoSuchSound,
        KitError::NoSuchSound},
+      {"RotateSprite", [] { RotateSprite(Sprite, 30); }, KitError::NoSuchSprite, None},
+      {"FlipSprite", [] { FlipSprite(Sprite, true, false); }, KitError::NoSuchSprite, None},
+      {"SetSpritePriority", [] { SetSpritePriority(Sprite, 2); }, KitError::NoSuchSprite, None},
+      {"CutImage", [] { CutImage(Image, Image, 0, 0, 8, 8); }, KitError::NoSuchImage, None},
+      {"SpritesOverlap", [] { SpritesOverlap(Sprite, Sprite); }, KitError::NoSuchSprite, None},
+      {"SpritesTouch", [] { SpritesTouch(Sprite, Sprite); }, KitError::NoSuchSprite, None},
+      {"SpriteAtPoint", [] { SpriteAtPoint(1, 1); }, None, None},
       // Shapes: like PlotDot, nothing to write without a display and no error for it.
       {"DrawLine", [] { DrawLine(0, 0, 40, 20, PackColour(255, 255, 255)); }, None, None},
       {"FillBox", [] { FillBox(0, 0, 40, 20, PackColour(255, 255, 255)); }, None, None},

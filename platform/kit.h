@@ -9,10 +9,10 @@
 /// Threads: every operation runs on the main thread only, except the pure maths helpers
 /// AbsReal and WrapDegrees, which any thread may call.
 ///
-/// Files a program names (LoadImage, LoadSound, LoadFont) are paths in UTF-8 on every system; on the web
-/// they are the files packaged into the page's bundle. A file that cannot be used leaves the
-/// number as it was, writes one line naming the file and the cause to standard error (the
-/// console on the web) and returns false.
+/// Files a program names (LoadImage, LoadSound, LoadFont) are paths in UTF-8 on every system;
+/// on the web they are the files packaged into the page's bundle. A file that cannot be used
+/// leaves the number (or the face) as it was, writes one line naming the file and the cause
+/// to standard error (the console on the web) and returns false.
 ///
 /// A program defines `void DemoMain()`. The kit owns the process entry: it opens a 640×480
 /// window and display, calls DemoMain once, and ends the process with status 0 when it

@@ -3,12 +3,13 @@
 // The core finds a shape's pixels on the buffer as a few rectangles (core/shapes.h), the
 // backend writes them in one draw; the effect is that of PlotDot on each pixel. Depends on
 // display.cpp for the buffer's size.
+#include "platform/core/shapes.h"
+
 #include <cstdint>
 #include <vector>
 
 #include "platform/backend_draw.h"
 #include "platform/core/errors.h"
-#include "platform/core/shapes.h"
 #include "platform/internal.h"
 #include "platform/kit.h"
 

@@ -38,7 +38,8 @@ void PlotAll(const std::vector<kit::PixelRect>& rects, std::uint32_t colour) {
 
 long long Area(const std::vector<kit::PixelRect>& rects) {
   long long area = 0;
-  for (const kit::PixelRect& r : rects) area += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+  for (const kit::PixelRect& r : rects)
+    area += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
   return area;
 }
 

@@ -93,8 +93,7 @@ void BoxRects(int left, int top, int right, int bottom, int width, int height,
   if (x1 > x0 && y1 > y0) out.push_back({x0, y0, x1, y1});
 }
 
-void LineRects(int x1, int y1, int x2, int y2, int width, int height,
-               std::vector<PixelRect>& out) {
+void LineRects(int x1, int y1, int x2, int y2, int width, int height, std::vector<PixelRect>& out) {
   if (width <= 0 || height <= 0) return;
   std::int64_t ax = x1, ay = y1, bx = x2, by = y2;
   const std::int64_t dx = bx > ax ? bx - ax : ax - bx, dy = by > ay ? by - ay : ay - by;
@@ -118,7 +117,8 @@ void CircleRects(int x, int y, int radius, int width, int height, std::vector<Pi
   const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{y} + r, height - 1);
   for (std::int64_t row = top; row <= bottom; ++row) {
     const std::int64_t dy = row - y;  // |dy| <= r
-    const auto half = static_cast<std::int64_t>(SquareRootFloor(rr - static_cast<std::uint64_t>(dy * dy)));
+    const auto half =
+        static_cast<std::int64_t>(SquareRootFloor(rr - static_cast<std::uint64_t>(dy * dy)));
     const std::int64_t left = std::max<std::int64_t>(std::int64_t{x} - half, 0);
     const std::int64_t right = std::min<std::int64_t>(std::int64_t{x} + half + 1, width);
     if (left >= right) continue;

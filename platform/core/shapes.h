@@ -26,8 +26,7 @@ void BoxRects(int left, int top, int right, int bottom, int width, int height,
 // the line passes exactly midway between two pixel centres the smaller coordinate is taken
 // (the upper row, the left column), a rule of the point alone, so the line drawn from either
 // end covers the same pixels.
-void LineRects(int x1, int y1, int x2, int y2, int width, int height,
-               std::vector<PixelRect>& out);
+void LineRects(int x1, int y1, int x2, int y2, int width, int height, std::vector<PixelRect>& out);
 
 // The pixels (px, py) with (px − x)² + (py − y)² <= radius², that is those whose centres lie
 // within `radius` of pixel (x, y)'s centre; radius 0 is that one pixel. A negative radius

@@ -35,9 +35,9 @@ bool Open(Face& f, std::string& cause) {
     cause = "FreeType cannot start";
     return false;
   }
-  if (f.bytes.empty() || FT_New_Memory_Face(f.library, f.bytes.data(),
-                                            static_cast<FT_Long>(f.bytes.size()), 0,
-                                            &f.face) != 0) {
+  if (f.bytes.empty() ||
+      FT_New_Memory_Face(f.library, f.bytes.data(), static_cast<FT_Long>(f.bytes.size()), 0,
+                         &f.face) != 0) {
     f.face = nullptr;
     cause = "not a font file";
     return false;
@@ -81,7 +81,8 @@ bool RenderLoadedGlyphs(int cellHeight, GlyphCells& cells) {
 }
 
 bool RenderLoadedGlyph(int cellHeight, int cellWidth, char32_t c, unsigned char* cell) {
-  return state.loaded.face != nullptr && RenderCell(state.loaded.face, cellHeight, cellWidth, c, cell);
+  return state.loaded.face != nullptr &&
+         RenderCell(state.loaded.face, cellHeight, cellWidth, c, cell);
 }
 
 void ReleaseLoadedFace() { Close(state.loaded); }

@@ -22,7 +22,8 @@ Pixels Cover(const std::vector<kit::PixelRect>& rects) {
     EXPECT_LT(r.left, r.right);
     EXPECT_LT(r.top, r.bottom);
     for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) EXPECT_TRUE(pixels.insert({x, y}).second) << x << "," << y;
+      for (int x = r.left; x < r.right; ++x)
+        EXPECT_TRUE(pixels.insert({x, y}).second) << x << "," << y;
   }
   return pixels;
 }
@@ -46,16 +47,16 @@ TEST(ShapesTest, BoxesAreClippedAndEmptyOnesAreNothing) {
     kit::PixelRect want;
   } cases[] = {
       {2, 3, 5, 7, true, {2, 3, 5, 7}},
-      {0, 0, 64, 48, true, {0, 0, 64, 48}},                // the whole buffer, exactly
+      {0, 0, 64, 48, true, {0, 0, 64, 48}},  // the whole buffer, exactly
       {INT_MIN, INT_MIN, INT_MAX, INT_MAX, true, {0, 0, 64, 48}},
-      {63, 47, 64, 48, true, {63, 47, 64, 48}},            // the last pixel
-      {-5, -5, 1, 1, true, {0, 0, 1, 1}},                  // the first pixel
-      {5, 5, 5, 9, false, {}},                             // no columns
-      {5, 5, 9, 5, false, {}},                             // no rows
-      {9, 9, 5, 5, false, {}},                             // turned round
-      {64, 0, 70, 48, false, {}},                          // right of the buffer
-      {0, 48, 64, 49, false, {}},                          // below it
-      {INT_MIN, 0, 0, 48, false, {}},                      // left of it, right edge excluded
+      {63, 47, 64, 48, true, {63, 47, 64, 48}},  // the last pixel
+      {-5, -5, 1, 1, true, {0, 0, 1, 1}},        // the first pixel
+      {5, 5, 5, 9, false, {}},                   // no columns
+      {5, 5, 9, 5, false, {}},                   // no rows
+      {9, 9, 5, 5, false, {}},                   // turned round
+      {64, 0, 70, 48, false, {}},                // right of the buffer
+      {0, 48, 64, 49, false, {}},                // below it
+      {INT_MIN, 0, 0, 48, false, {}},            // left of it, right edge excluded
       {INT_MAX, INT_MAX, INT_MIN, INT_MIN, false, {}},
   };
   for (const auto& c : cases) {
@@ -151,7 +152,7 @@ TEST(ShapesTest, ClippedLinesKeepTheirPixels) {
   const struct {
     int x1, y1, x2, y2;
   } cases[] = {{-1000, -300, 1000, 700}, {-50, 70, 90, -20}, {10, -200, 30, 300},
-               {-7, 3, 70, 5}, {63, -1, -1, 63}, {-3, -3, -1, -1}};
+               {-7, 3, 70, 5},           {63, -1, -1, 63},   {-3, -3, -1, -1}};
   const int shift = 1000, side = 64;
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x1 << " " << c.y1 << " " << c.x2 << " " << c.y2);
@@ -194,8 +195,8 @@ TEST(ShapesTest, CirclesTakeThePixelsWhoseCentresAreWithinTheRadius) {
     for (const auto& [x, y] : disc)
       EXPECT_LE((x - 32) * (x - 32) + (y - 32) * (y - 32), c.radius * c.radius);
   }
-  const Pixels two = {{10, 8},  {9, 9},   {10, 9},  {11, 9},  {8, 10},  {9, 10}, {10, 10},
-                      {11, 10}, {12, 10}, {9, 11},  {10, 11}, {11, 11}, {10, 12}};
+  const Pixels two = {{10, 8},  {9, 9},   {10, 9}, {11, 9},  {8, 10},  {9, 10}, {10, 10},
+                      {11, 10}, {12, 10}, {9, 11}, {10, 11}, {11, 11}, {10, 12}};
   EXPECT_EQ(Circle(10, 10, 2), two);
   EXPECT_TRUE(Circle(10, 10, -1).empty());
   EXPECT_TRUE(Circle(10, 10, INT_MIN).empty());

@@ -59,13 +59,18 @@ TEST_F(FontsTest, TextWidthIsTheWidestLineInCells) {
       const char* text;
       int cells;
     } cases[] = {
-        {"", 0},          {"59", 2},          {"ab\nabcd\nc", 4}, {"\n\n", 0},
-        {"wide\n", 4},    {"\xC3\xA9t\xC3\xA9", 3},  // é, t, é: one cell a character
-        {"\t\x01", 2},    // control characters: blank cells
-        {"\xC3(", 2},     // a cut sequence is one U+FFFD, then "("
-        {"\xF0\x80\x80\x80", 4},  // an overlong form: one U+FFFD per byte
+        {"", 0},
+        {"59", 2},
+        {"ab\nabcd\nc", 4},
+        {"\n\n", 0},
+        {"wide\n", 4},
+        {"\xC3\xA9t\xC3\xA9", 3},  // é, t, é: one cell a character
+        {"\t\x01", 2},             // control characters: blank cells
+        {"\xC3(", 2},              // a cut sequence is one U+FFFD, then "("
+        {"\xF0\x80\x80\x80", 4},   // an overlong form: one U+FFFD per byte
     };
-    for (const auto& c : cases) EXPECT_EQ(TextWidth(c.text), c.cells * cell) << c.text << " at " << height;
+    for (const auto& c : cases)
+      EXPECT_EQ(TextWidth(c.text), c.cells * cell) << c.text << " at " << height;
   }
   SetFontHeight(0);
   EXPECT_EQ(TextWidth("nothing is drawn at height 0"), 0);
@@ -129,8 +134,10 @@ TEST_F(FontsTest, AFileThatIsNoFontIsRefusedAndTheFaceStays) {
       {"missing", folder.PathOf("no such font.ttf")},
       {"a folder", folder.MakeFolder("fonts.ttf")},
       {"empty", folder.Write("empty.ttf", {})},
-      {"truncated to its table directory", folder.Write("cut.ttf", {font.begin(), font.begin() + 200})},
-      {"truncated to half", folder.Write("half.ttf", {font.begin(), font.begin() + font.size() / 2})},
+      {"truncated to its table directory",
+       folder.Write("cut.ttf", {font.begin(), font.begin() + 200})},
+      {"truncated to half",
+       folder.Write("half.ttf", {font.begin(), font.begin() + font.size() / 2})},
       {"a PNG", folder.Write("image.ttf", png)},
       {"text", folder.Write("notes.ttf", {'h', 'e', 'l', 'l', 'o', '\n'})},
   };

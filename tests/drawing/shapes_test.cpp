@@ -1,12 +1,13 @@
 // Shapes read back from the back buffer: each writes exactly the pixels the core finds
 // (tests/core/shapes_test.cpp pins those) with the colour's four bytes, as the same pixels
 // plotted one by one with PlotDot do, in the order of the calls, in one draw.
+#include "platform/core/shapes.h"
+
 #include <climits>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/core/shapes.h"
 #include "tests/drawing/drawing_fixture.h"
 
 namespace drawing_test {
@@ -23,15 +24,21 @@ struct ShapeCase {
 
 ShapeCase Line(int x1, int y1, int x2, int y2, const std::string& what) {
   return {"DrawLine " + what, [=](std::uint32_t c) { DrawLine(x1, y1, x2, y2, c); },
-          [=](int w, int h, std::vector<kit::PixelRect>& out) { kit::LineRects(x1, y1, x2, y2, w, h, out); }};
+          [=](int w, int h, std::vector<kit::PixelRect>& out) {
+            kit::LineRects(x1, y1, x2, y2, w, h, out);
+          }};
 }
 ShapeCase Box(int l, int t, int r, int b, const std::string& what) {
   return {"FillBox " + what, [=](std::uint32_t c) { FillBox(l, t, r, b, c); },
-          [=](int w, int h, std::vector<kit::PixelRect>& out) { kit::BoxRects(l, t, r, b, w, h, out); }};
+          [=](int w, int h, std::vector<kit::PixelRect>& out) {
+            kit::BoxRects(l, t, r, b, w, h, out);
+          }};
 }
 ShapeCase Circle(int x, int y, int radius, const std::string& what) {
   return {"FillCircle " + what, [=](std::uint32_t c) { FillCircle(x, y, radius, c); },
-          [=](int w, int h, std::vector<kit::PixelRect>& out) { kit::CircleRects(x, y, radius, w, h, out); }};
+          [=](int w, int h, std::vector<kit::PixelRect>& out) {
+            kit::CircleRects(x, y, radius, w, h, out);
+          }};
 }
 
 class ShapesTest : public DrawingTest {};
@@ -39,15 +46,22 @@ class ShapesTest : public DrawingTest {};
 TEST_F(ShapesTest, EachShapeIsItsPixelsPlottedOneByOne) {
   const int w = 640, h = 480;
   const ShapeCase cases[] = {
-      Line(10, 10, 200, 90, "shallow"),        Line(300, 20, 260, 220, "steep, leftwards"),
-      Line(5, 400, 5, 400, "a point"),         Line(0, 0, w - 1, h - 1, "corner to corner"),
+      Line(10, 10, 200, 90, "shallow"),
+      Line(300, 20, 260, 220, "steep, leftwards"),
+      Line(5, 400, 5, 400, "a point"),
+      Line(0, 0, w - 1, h - 1, "corner to corner"),
       Line(-500, 300, 1500, -100, "clipped at both ends"),
       Line(INT_MIN, INT_MAX, INT_MAX, INT_MIN, "int's ends"),
-      Line(w - 1, 0, w - 1, h - 1, "the last column"), Line(0, h - 1, w - 1, h - 1, "the last row"),
-      Box(0, 0, w, h, "the whole buffer"),     Box(w - 1, h - 1, w + 5, h + 5, "the last pixel"),
-      Box(-20, 100, 30, 130, "over the left edge"), Box(INT_MIN, INT_MIN, 1, INT_MAX, "int's ends"),
-      Circle(320, 240, 0, "radius 0"),         Circle(320, 240, 7, "radius 7"),
-      Circle(0, 0, 50, "on the corner"),       Circle(w + 10, 240, 30, "past the right edge"),
+      Line(w - 1, 0, w - 1, h - 1, "the last column"),
+      Line(0, h - 1, w - 1, h - 1, "the last row"),
+      Box(0, 0, w, h, "the whole buffer"),
+      Box(w - 1, h - 1, w + 5, h + 5, "the last pixel"),
+      Box(-20, 100, 30, 130, "over the left edge"),
+      Box(INT_MIN, INT_MIN, 1, INT_MAX, "int's ends"),
+      Circle(320, 240, 0, "radius 0"),
+      Circle(320, 240, 7, "radius 7"),
+      Circle(0, 0, 50, "on the corner"),
+      Circle(w + 10, 240, 30, "past the right edge"),
       Circle(320, 240, INT_MAX, "radius INT_MAX"),
   };
   // Opaque, and alpha bytes a dot keeps as they are.
@@ -81,9 +95,9 @@ TEST_F(ShapesTest, ShapesAndDotsKeepTheOrderOfTheCalls) {
   StartFrame();
   const std::uint32_t red = PackColour(255, 0, 0), green = PackColour(0, 255, 0),
                       blue = PackColour(0, 0, 255);
-  PlotDot(10, 10, red);    // under the box
+  PlotDot(10, 10, red);  // under the box
   FillBox(5, 5, 20, 20, green);
-  PlotDot(12, 12, blue);   // over it
+  PlotDot(12, 12, blue);  // over it
   DrawLine(0, 15, 30, 15, red);
   FillCircle(15, 15, 0, blue);
   ReadBack();
@@ -129,7 +143,8 @@ TEST_F(ShapesTest, ANegativeRadiusIsRefusedAndDrawsNothing) {
   kit::ClearError();
   FillBox(30, 30, 10, 10, PackColour(255, 255, 255));
   DrawLine(INT_MIN, INT_MIN, INT_MIN, INT_MIN, PackColour(255, 255, 255));
-  EXPECT_EQ(kit::LastError(), kit::KitError::None) << "an empty box or a line off the buffer is no error";
+  EXPECT_EQ(kit::LastError(), kit::KitError::None)
+      << "an empty box or a line off the buffer is no error";
   ReadBack();
   EXPECT_EQ(Pixels(), before);
 }

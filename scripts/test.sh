@@ -206,7 +206,7 @@ windows() {
   KIT_WINDOWS_BUILD_DIR=$dir KIT_JOBS=$jobs bash scripts/build-windows.sh || return 1
   timeout -k 10 600 tests/support/with-xvfb.sh bash tests/windows/run_under_wine.sh "$dir" "$jobs" ||
     return 1
-  timeout -k 10 300 tests/support/with-xvfb.sh --wm \
+  timeout -k 10 420 tests/support/with-xvfb.sh --wm \
     --wm-config tests/windows/openbox-keys-to-client.xml \
     bash tests/install/install_test.sh windows "$dir"
 }

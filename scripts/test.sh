@@ -93,10 +93,23 @@ stage() {
 }
 
 # configure DIR [cmake options...]
+# Compiles whose inputs have not changed come from ccache, shared by every clone on this
+# machine (~/.cache/display-test/ccache): base_dir makes the clone's own paths relative and the
+# working folder is not hashed, so CI's clone in another folder takes what an earlier run of
+# the same sources compiled. A hit is the same object file, so nothing is tested less; on a new
+# machine every compile misses and costs what it did.
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/display-test/ccache}
+  export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 configure() {
   local dir=$1
   shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$dir.configure.log" 2>&1 ||
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" \
+    >"$dir.configure.log" 2>&1 ||
     { cat "$dir.configure.log"; return 1; }
 }
 

@@ -41,6 +41,8 @@ packages=(
   mmdebstrap
   # the sound seeds and example: a short tone encoded as Ogg Vorbis (fuzz/make_sound_seeds.py)
   vorbis-tools
+  # the font seeds: parts of DejaVu's faces cut out with fontTools (fuzz/make_font_seeds.py)
+  python3-fonttools
 )
 case ${1:-} in
   '') ;;

@@ -201,8 +201,9 @@ void PrintText(const char* text);
 /// null is refused (0).
 int TextWidth(const char* text);
 /// Makes the TrueType or OpenType font file (.ttf, .otf, the first face of a .ttc) the face of
-/// PrintText and PrintReal from now on, at every height, laid out in cells as the kit's own
-/// faces are (the advance of its "0" wide; a wider glyph is clipped to its cell). False, with
+/// PrintText and PrintReal from now on, at every height, laid out one cell per character as
+/// the kit's own faces are, a cell as wide as the font's widest printable ASCII character and
+/// each glyph centred in it (so a proportional font's "W" is whole). False, with
 /// one line on standard error, for a file that cannot be read or is not such a font (over
 /// 64 MB is refused unread); the face is left as it was.
 bool LoadFont(const char* path);

@@ -57,6 +57,9 @@ struct {
   bool keepingCorner = false;
   int keptX = 0, keptY = 0;
   Uint64 keepUntilMs = 0;
+  // The windowed client's corner and size before fullscreen, given back when it ends.
+  bool fullscreen = false;
+  int windowedX = 0, windowedY = 0, windowedWidth = 0, windowedHeight = 0;
   int swapIntervalAsked = 0;
   bool swapIntervalGranted = false;
   kit::InputState input;
@@ -124,12 +127,21 @@ int KitButton(Uint8 button) {
   }
 }
 
+// SDL reports the pointer in the window's units, which a high-DPI screen's scaling makes
+// larger than pixels: the input takes it in the drawable's pixels, at the centre of the
+// pixels the unit covers.
 void PointerAt(int x, int y) {
   state.pointerX = x;
   state.pointerY = y;
-  int width = 0, height = 0;
+  int width = 0, height = 0, pixelsWide = 0, pixelsHigh = 0;
   SDL_GetWindowSize(state.window, &width, &height);
-  state.input.Pointer(x, y, width, height);
+  SDL_GL_GetDrawableSize(state.window, &pixelsWide, &pixelsHigh);
+  const auto toPixels = [](int at, int units, int pixels) {
+    if (units <= 0 || units == pixels) return at;
+    return static_cast<int>(((2LL * at + 1) * pixels) / (2LL * units));
+  };
+  state.input.Pointer(toPixels(x, width, pixelsWide), toPixels(y, height, pixelsHigh),
+                      pixelsWide, pixelsHigh);
 }
 
 void Typed(const char* text) {
@@ -152,6 +164,14 @@ void KeepClientCornerAt(int x, int y) {
   SDL_SetWindowPosition(state.window, state.keptX, state.keptY);
 }
 
+// Keeps the client's corner at (x, y) for a while against the manager's moves.
+void KeepCorner(int x, int y) {
+  state.keptX = x;
+  state.keptY = y;
+  state.keepingCorner = true;
+  state.keepUntilMs = SDL_GetTicks64() + KeepCornerMs;
+}
+
 void HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
@@ -163,6 +183,7 @@ void HandleEvent(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) state.endRequested = true;
       // Keys let go of while another window has the focus never come up here.
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) state.input.FocusLost();
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) state.input.FocusGained();
       if (event.window.event == SDL_WINDOWEVENT_MOVED)
         KeepClientCornerAt(event.window.data1, event.window.data2);
       break;
@@ -227,7 +248,10 @@ bool OpenWindow(const WindowOptions& options) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+  // The drawable in the screen's real pixels where the system scales windows (the Windows
+  // manifest's per-monitor awareness does the same there); a window the user cannot resize
+  // until AllowWindowResize.
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
   system::BeforeWindow();
   state.window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -256,8 +280,11 @@ bool OpenWindow(const WindowOptions& options) {
   state.endRequested = false;
   state.awaitingFrame = false;
   state.input = {};
+  if ((SDL_GetWindowFlags(state.window) & SDL_WINDOW_INPUT_FOCUS) != 0) state.input.FocusGained();
   state.pointerX = state.pointerY = 0;
   state.keepingCorner = false;
+  state.fullscreen = false;
+  SDL_ShowCursor(SDL_ENABLE);
   return true;
 }
 
@@ -288,14 +315,57 @@ void SetTitleCp932(const char* bytes) {
 
 void SetClientSize(int width, int height) {
   if (state.window == nullptr) return;
-  SDL_GetWindowPosition(state.window, &state.keptX, &state.keptY);
-  state.keepingCorner = true;
-  state.keepUntilMs = SDL_GetTicks64() + KeepCornerMs;
-  SDL_SetWindowSize(state.window, width, height);
+  if (state.fullscreen) {
+    state.windowedWidth = width;
+    state.windowedHeight = height;
+    return;
+  }
   int x = 0, y = 0;
+  SDL_GetWindowPosition(state.window, &x, &y);
+  KeepCorner(x, y);
+  SDL_SetWindowSize(state.window, width, height);
   SDL_GetWindowPosition(state.window, &x, &y);
   KeepClientCornerAt(x, y);
 }
+
+void SetFullscreen(bool on) {
+  if (state.window == nullptr || on == state.fullscreen) return;
+  if (on) {
+    SDL_GetWindowPosition(state.window, &state.windowedX, &state.windowedY);
+    SDL_GetWindowSize(state.window, &state.windowedWidth, &state.windowedHeight);
+    state.keepingCorner = false;
+    state.awaitingFrame = false;
+    // Desktop-sized: the screen keeps its mode, so nothing flickers and no other window moves.
+    if (SDL_SetWindowFullscreen(state.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+    state.fullscreen = true;
+    return;
+  }
+  SDL_SetWindowFullscreen(state.window, 0);
+  state.fullscreen = false;
+  // SDL and the manager each put back a windowed geometry of their own, the manager in its
+  // own time; the client's own size and corner go back on top, and the corner is kept
+  // against a later move as after SetDisplay.
+  SDL_SetWindowSize(state.window, state.windowedWidth, state.windowedHeight);
+  SDL_SetWindowPosition(state.window, state.windowedX, state.windowedY);
+  KeepCorner(state.windowedX, state.windowedY);
+}
+
+bool Fullscreen() { return state.window != nullptr && state.fullscreen; }
+
+void AllowResize(bool allow) {
+  if (state.window != nullptr) SDL_SetWindowResizable(state.window, allow ? SDL_TRUE : SDL_FALSE);
+}
+
+bool Resizable() {
+  return state.window != nullptr && (SDL_GetWindowFlags(state.window) & SDL_WINDOW_RESIZABLE) != 0;
+}
+
+void ShowCursor(bool show) {
+  if (state.window != nullptr) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool CursorShown() { return state.window != nullptr && SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
+
 
 void WindowPositionRange(int& low, int& high) {
   low = system::MinWindowPosition();
@@ -463,6 +533,15 @@ void InjectFocusLoss() {
   SDL_Event event{};
   event.type = SDL_WINDOWEVENT;
   event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  event.window.windowID = SDL_GetWindowID(state.window);
+  SDL_PushEvent(&event);
+}
+
+void InjectFocusGain() {
+  if (state.window == nullptr) return;
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
   event.window.windowID = SDL_GetWindowID(state.window);
   SDL_PushEvent(&event);
 }

@@ -55,10 +55,14 @@ struct {
   // SDL_SetWindowSize has returned. Put back once, and only within KeepCornerMs, for the
   // same reason as above: a move after that is the user's.
   bool keepingCorner = false;
+  // Leaving fullscreen, SDL and the manager each put the window back in their own time, one
+  // after the other: every move of the window is answered until the time is up.
+  bool keepAfterCorrection = false;
   int keptX = 0, keptY = 0;
   Uint64 keepUntilMs = 0;
   // The windowed client's corner and size before fullscreen, given back when it ends.
   bool fullscreen = false;
+  bool fixedSize = false;  // not resizable before fullscreen, so made so again after
   int windowedX = 0, windowedY = 0, windowedWidth = 0, windowedHeight = 0;
   int swapIntervalAsked = 0;
   bool swapIntervalGranted = false;
@@ -160,15 +164,17 @@ void Typed(const char* text) {
 // the corner it had, and is kept no longer.
 void KeepClientCornerAt(int x, int y) {
   if (!state.keepingCorner || (x == state.keptX && y == state.keptY)) return;
-  state.keepingCorner = false;
+  state.keepingCorner = state.keepAfterCorrection;
   SDL_SetWindowPosition(state.window, state.keptX, state.keptY);
 }
 
-// Keeps the client's corner at (x, y) for a while against the manager's moves.
-void KeepCorner(int x, int y) {
+// Keeps the client's corner at (x, y) for a while against the manager's moves: once, or
+// (`throughout`) against every move until the time is up.
+void KeepCorner(int x, int y, bool throughout) {
   state.keptX = x;
   state.keptY = y;
   state.keepingCorner = true;
+  state.keepAfterCorrection = throughout;
   state.keepUntilMs = SDL_GetTicks64() + KeepCornerMs;
 }
 
@@ -284,6 +290,7 @@ bool OpenWindow(const WindowOptions& options) {
   state.pointerX = state.pointerY = 0;
   state.keepingCorner = false;
   state.fullscreen = false;
+  state.fixedSize = false;
   SDL_ShowCursor(SDL_ENABLE);
   return true;
 }
@@ -322,7 +329,7 @@ void SetClientSize(int width, int height) {
   }
   int x = 0, y = 0;
   SDL_GetWindowPosition(state.window, &x, &y);
-  KeepCorner(x, y);
+  KeepCorner(x, y, false);
   SDL_SetWindowSize(state.window, width, height);
   SDL_GetWindowPosition(state.window, &x, &y);
   KeepClientCornerAt(x, y);
@@ -336,28 +343,47 @@ void SetFullscreen(bool on) {
     state.keepingCorner = false;
     state.awaitingFrame = false;
     // Desktop-sized: the screen keeps its mode, so nothing flickers and no other window moves.
-    if (SDL_SetWindowFullscreen(state.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+    // SDL lets a fixed-size window go fullscreen by dropping its size limits and puts them
+    // back on the way out, a change of hints some managers (openbox) answer by moving the
+    // frame by its own borders and then refusing moves: the window is made resizable for the
+    // trip instead, with no limits to change, and fixed again when it is back.
+    state.fixedSize = !Resizable();
+    if (state.fixedSize) SDL_SetWindowResizable(state.window, SDL_TRUE);
+    if (SDL_SetWindowFullscreen(state.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+      if (state.fixedSize) SDL_SetWindowResizable(state.window, SDL_FALSE);
+      return;
+    }
     state.fullscreen = true;
     return;
   }
   SDL_SetWindowFullscreen(state.window, 0);
   state.fullscreen = false;
-  // SDL and the manager each put back a windowed geometry of their own, the manager in its
-  // own time; the client's own size and corner go back on top, and the corner is kept
-  // against a later move as after SetDisplay.
-  SDL_SetWindowSize(state.window, state.windowedWidth, state.windowedHeight);
-  SDL_SetWindowPosition(state.window, state.windowedX, state.windowedY);
-  KeepCorner(state.windowedX, state.windowedY);
+  // SDL (and a manager, in its own time) put back the windowed geometry they kept. A move
+  // asked for now would be turned into the frame's corner with the borders of fullscreen,
+  // which are none: the corner is only kept against a later move, as after SetDisplay, and
+  // the size set where SetDisplay changed it meanwhile.
+  KeepCorner(state.windowedX, state.windowedY, true);
+  int width = 0, height = 0;
+  SDL_GetWindowSize(state.window, &width, &height);
+  if (width != state.windowedWidth || height != state.windowedHeight)
+    SDL_SetWindowSize(state.window, state.windowedWidth, state.windowedHeight);
 }
 
 bool Fullscreen() { return state.window != nullptr && state.fullscreen; }
 
 void AllowResize(bool allow) {
-  if (state.window != nullptr) SDL_SetWindowResizable(state.window, allow ? SDL_TRUE : SDL_FALSE);
+  if (state.window == nullptr) return;
+  // On a trip to fullscreen the window stays resizable until it is back (see SetFullscreen).
+  if (state.fullscreen || state.fixedSize) {
+    state.fixedSize = !allow;
+    return;
+  }
+  SDL_SetWindowResizable(state.window, allow ? SDL_TRUE : SDL_FALSE);
 }
 
 bool Resizable() {
-  return state.window != nullptr && (SDL_GetWindowFlags(state.window) & SDL_WINDOW_RESIZABLE) != 0;
+  return state.window != nullptr && !state.fixedSize &&
+         (SDL_GetWindowFlags(state.window) & SDL_WINDOW_RESIZABLE) != 0;
 }
 
 void ShowCursor(bool show) {
@@ -420,6 +446,17 @@ bool PumpEvents() {
     // The manager tells the frame's size only once it has framed the window.
     if (state.awaitingFrame && !(FrameBorders() == Borders{})) ApplyPlacement();
     if (state.keepingCorner && SDL_GetTicks64() > state.keepUntilMs) state.keepingCorner = false;
+    if (state.fixedSize && !state.fullscreen && !state.keepingCorner) {
+      state.fixedSize = false;
+      SDL_SetWindowResizable(state.window, SDL_FALSE);
+    }
+    // Coming back from fullscreen, SDL's own idea of the window's place can be the one it
+    // asked for while the manager put it elsewhere: the window system's is looked at.
+    int x = 0, y = 0;
+    if (state.keepingCorner && state.keepAfterCorrection &&
+        system::ClientCorner(state.window, x, y) && (x != state.keptX || y != state.keptY)) {
+      SDL_SetWindowPosition(state.window, state.keptX, state.keptY);
+    }
   }
   return EndRequested();
 }

@@ -24,6 +24,11 @@ std::string WhyNoWindow(const char* what, const char* sdlError, bool videoStarte
 // every reader gets the caption. Does nothing for a window of another window system.
 void TitleChanged(SDL_Window* window, const std::string& utf8);
 
+// Where the window's client area's top-left corner is on the screen now, as the window system
+// has it: SDL's own position can be one it asked for and the manager then overrode (X11),
+// until a later event tells it. False where it cannot be read.
+bool ClientCorner(SDL_Window* window, int& x, int& y);
+
 // Window positions this window system can hold.
 int MinWindowPosition();
 int MaxWindowPosition();

@@ -7,6 +7,7 @@
 #include <windows.h>
 #else
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #endif
 
 namespace kit_test {
@@ -45,6 +46,30 @@ bool ReadSystemWindowView(SystemWindowView& view) {
     return false;
   view.outerWidth = frame.width;
   view.outerHeight = frame.height;
+  return true;
+#endif
+}
+
+bool ReadScreenPixel(int x, int y, unsigned& rgb) {
+#if defined(_WIN32)
+  HDC screen = GetDC(nullptr);
+  if (screen == nullptr) return false;
+  const COLORREF c = GetPixel(screen, x, y);
+  ReleaseDC(nullptr, screen);
+  if (c == CLR_INVALID) return false;
+  rgb = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+  return true;
+#else
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    return false;
+  Display* display = info.info.x11.display;
+  XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+  if (image == nullptr) return false;
+  rgb = static_cast<unsigned>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
+  XDestroyImage(image);
   return true;
 #endif
 }

@@ -1,4 +1,5 @@
-// The window's title as X11 clients that read only WM_NAME see it. SDL 2.26 writes the UTF-8
+// The window's title as X11 clients that read only WM_NAME see it, and where the window
+// really is. SDL 2.26 writes the UTF-8
 // caption into WM_NAME converted to the C library's locale but typed STRING (Latin-1), so
 // in every locale such clients (xprop's WM_NAME, older managers and taskbars, xwininfo) show
 // mojibake; _NET_WM_NAME, which SDL sets too, is fine. Here WM_NAME is set again as the
@@ -38,6 +39,18 @@ void TitleChanged(SDL_Window* window, const std::string& utf8) {
   XSetWMName(display, info.info.x11.window, &property);
   XFree(property.value);
   XFlush(display);
+}
+
+bool ClientCorner(SDL_Window* window, int& x, int& y) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) ||
+      info.subsystem != SDL_SYSWM_X11)
+    return false;
+  Display* display = info.info.x11.display;
+  Window child = 0;
+  return XTranslateCoordinates(display, info.info.x11.window, DefaultRootWindow(display), 0, 0,
+                               &x, &y, &child) != 0;
 }
 
 }  // namespace kit::system

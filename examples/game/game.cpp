@@ -1,6 +1,8 @@
 // Cube Catcher: steer the saucer with the arrow keys or the mouse, catch the falling gold
 // cubes, dodge the red ones. Three red cubes and the game is over. Enter starts a game,
-// Escape quits.
+// Escape quits. F11 or Alt+Enter switches between the window and fullscreen; the window can be
+// resized (the picture keeps its shape, with bars round it), and losing the focus pauses a
+// game until Enter or a click goes on.
 //
 // The saucer tilts into its turns; a cube is caught where the saucer's own pixels meet the
 // frame round the cube (SpritesTouch), so a cube that passes its transparent tips falls on.
@@ -10,7 +12,7 @@
 // generator, which starts the same on every run: given the same keys and mouse at the same
 // frames, the game plays the same. It says what happens on standard output (the console on
 // the web), one line each: "title", "playing", "score N", "lives N", "game over, score N",
-// and "fps N" every 300 frames.
+// "fullscreen", "windowed", "paused", "resumed", and "fps N" every 300 frames.
 #include <kit/kit.h>
 
 #include <cstdio>
@@ -71,6 +73,8 @@ struct Game {
   int frame = 0;       // frames since the game started
   int nextCube = 0;    // the frame the next cube starts falling
   int shown = 0;       // frames shown since the start, for saying the frame rate now and then
+  bool paused = false;  // the window lost the focus while playing
+  bool focused = false;
   Cube cubes[MaxCubes];
   float starX[StarCount], starY[StarCount], starSpeed[StarCount];
 };
@@ -330,6 +334,42 @@ void DrawGameOver() {
   PrintCentred(Width / 2, 320, 18, Ink, "Enter plays again, Escape quits");
 }
 
+void DrawPaused() {
+  PrintCentred(Width / 2, 200, 40, TitleInk, "PAUSED");
+  PrintCentred(Width / 2, 260, 18, Ink, "Enter or a click goes on");
+}
+
+// Down now, or at some time this frame: Alt+Enter typed quickly goes down and up between two
+// frames.
+bool AltHeld() {
+  return KeyHeld(KeyAltLeft) || KeyHeld(KeyAltRight) || KeyPressed(KeyAltLeft) ||
+         KeyPressed(KeyAltRight);
+}
+
+// Enter on its own: with Alt it is the fullscreen switch.
+bool Go() { return KeyPressed(KeyEnter) && !AltHeld(); }
+
+void SwitchFullscreen() {
+  if (!KeyPressed(KeyF11) && !(KeyPressed(KeyEnter) && AltHeld())) return;
+  if (DisplayIsFullscreen()) {
+    UseWindowedDisplay();
+    Say("windowed");
+  } else {
+    UseFullscreenDisplay();
+    Say("fullscreen");
+  }
+}
+
+// A game stops when the player turns to another window, and waits for them.
+void Pause() {
+  const bool focused = WindowHasFocus();
+  if (game.focused && !focused && game.screen == Screen::Playing && !game.paused) {
+    game.paused = true;
+    Say("paused");
+  }
+  game.focused = focused;
+}
+
 }  // namespace
 
 void DemoMain() {
@@ -358,20 +398,32 @@ void DemoMain() {
   MakeStars();
   ShowSprite(ShipSprite, game.shipX, ShipY, ShipImage);
 
+  AllowWindowResize(true);
   ShowTitle();
   while (KeepRunning()) {
+    const bool go = Go();
+    SwitchFullscreen();
+    Pause();
     switch (game.screen) {
       case Screen::Title:
         DrawTitle();
-        if (KeyPressed(KeyEnter) || MousePressed(MouseLeft)) StartGame();
+        if (go || MousePressed(MouseLeft)) StartGame();
         break;
       case Screen::Playing:
-        Play();
+        if (game.paused) {
+          DrawPaused();
+          if (go || MousePressed(MouseLeft)) {
+            game.paused = false;
+            Say("resumed");
+          }
+        } else {
+          Play();
+        }
         DrawScore();
         break;
       case Screen::GameOver:
         DrawGameOver();
-        if (KeyPressed(KeyEnter)) StartGame();
+        if (go) StartGame();
         break;
     }
     MoveStars();

@@ -63,6 +63,7 @@ struct {
   // The windowed client's corner and size before fullscreen, given back when it ends.
   bool fullscreen = false;
   bool fixedSize = false;  // not resizable before fullscreen, so made so again after
+  bool coveringByHand = false;  // fullscreen without a manager: moved and sized over the screen
   int windowedX = 0, windowedY = 0, windowedWidth = 0, windowedHeight = 0;
   int swapIntervalAsked = 0;
   bool swapIntervalGranted = false;
@@ -342,6 +343,17 @@ void SetFullscreen(bool on) {
     SDL_GetWindowSize(state.window, &state.windowedWidth, &state.windowedHeight);
     state.keepingCorner = false;
     state.awaitingFrame = false;
+    state.coveringByHand = !system::ManagerMakesFullscreen(state.window);
+    if (state.coveringByHand) {
+      // No manager, so no frame either: the window itself is put over its screen.
+      const int display = std::max(0, SDL_GetWindowDisplayIndex(state.window));
+      SDL_Rect bounds{};
+      if (SDL_GetDisplayBounds(display, &bounds) != 0) return;
+      SDL_SetWindowPosition(state.window, bounds.x, bounds.y);
+      SDL_SetWindowSize(state.window, bounds.w, bounds.h);
+      state.fullscreen = true;
+      return;
+    }
     // Desktop-sized: the screen keeps its mode, so nothing flickers and no other window moves.
     // SDL lets a fixed-size window go fullscreen by dropping its size limits and puts them
     // back on the way out, a change of hints some managers (openbox) answer by moving the
@@ -356,8 +368,13 @@ void SetFullscreen(bool on) {
     state.fullscreen = true;
     return;
   }
-  SDL_SetWindowFullscreen(state.window, 0);
   state.fullscreen = false;
+  if (state.coveringByHand) {
+    SDL_SetWindowSize(state.window, state.windowedWidth, state.windowedHeight);
+    SDL_SetWindowPosition(state.window, state.windowedX, state.windowedY);
+    return;
+  }
+  SDL_SetWindowFullscreen(state.window, 0);
   // SDL (and a manager, in its own time) put back the windowed geometry they kept. A move
   // asked for now would be turned into the frame's corner with the borders of fullscreen,
   // which are none: the corner is only kept against a later move, as after SetDisplay, and

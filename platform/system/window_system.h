@@ -29,6 +29,11 @@ void TitleChanged(SDL_Window* window, const std::string& utf8);
 // until a later event tells it. False where it cannot be read.
 bool ClientCorner(SDL_Window* window, int& x, int& y);
 
+// Whether a window manager is there to make a window fullscreen when asked (X11: one that
+// says so on the root window; Windows does it itself). Without one the window is moved and
+// sized over the screen instead.
+bool ManagerMakesFullscreen(SDL_Window* window);
+
 // Window positions this window system can hold.
 int MinWindowPosition();
 int MaxWindowPosition();

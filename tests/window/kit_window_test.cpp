@@ -317,6 +317,34 @@ TEST_F(KitWindow, DisplayAndWindowSizesFollowSetDisplayAndTheWindowApart) {
   EXPECT_EQ(WindowWidth(), 900);
 }
 
+// Fullscreen covers the screen with-xvfb.sh gives (1920×1080) whether or not a manager is
+// there to do it (here there is none natively), the back buffer kept; windowed again, the
+// window is back at its size and corner.
+TEST_F(KitWindow, FullscreenCoversTheScreenAndWindowedPutsTheWindowBack) {
+  SetDisplay(320, 240, 32, 0);
+  PlaceWindow(100, 80);
+  PresentFrame();
+  const kit::WindowGeometry before = kit::ReadWindowGeometry();
+  for (int round = 0; round < 3; ++round) {
+    UseFullscreenDisplay();
+    EXPECT_TRUE(DisplayIsFullscreen());
+    for (int i = 0; i < 3; ++i) PresentFrame();
+    EXPECT_EQ(WindowWidth(), 1920) << "round " << round;
+    EXPECT_EQ(WindowHeight(), 1080) << "round " << round;
+    EXPECT_EQ(DisplayWidth(), 320);
+    UseWindowedDisplay();
+    EXPECT_FALSE(DisplayIsFullscreen());
+    for (int i = 0; i < 3; ++i) PresentFrame();
+    const kit::WindowGeometry after = kit::ReadWindowGeometry();
+    EXPECT_EQ(after.clientWidth, before.clientWidth) << "round " << round;
+    EXPECT_EQ(after.clientHeight, before.clientHeight) << "round " << round;
+    EXPECT_EQ(after.clientX, before.clientX) << "round " << round;
+    EXPECT_EQ(after.clientY, before.clientY) << "round " << round;
+  }
+  UseWindowedDisplay();  // again: nothing to do
+  EXPECT_EQ(kit::LastError(), KitError::None);
+}
+
 // What the window lets the user do and shows them, each switched both ways and back to its
 // start-up state by a fresh start.
 TEST_F(KitWindow, ResizingCursorAndScalingSwitchBothWaysAndStartOff) {

@@ -27,6 +27,8 @@ bool ClientCorner(SDL_Window* window, int& x, int& y) {
   return true;
 }
 
+bool ManagerMakesFullscreen(SDL_Window*) { return true; }
+
 // SDL's own title (in UTF-16) is all Windows reads.
 void TitleChanged(SDL_Window*, const std::string&) {}
 

@@ -339,12 +339,10 @@ void DrawPaused() {
   PrintCentred(Width / 2, 260, 18, Ink, "Enter or a click goes on");
 }
 
-// Down now, or at some time this frame: Alt+Enter typed quickly goes down and up between two
-// frames.
-bool AltHeld() {
-  return KeyHeld(KeyAltLeft) || KeyHeld(KeyAltRight) || KeyPressed(KeyAltLeft) ||
-         KeyPressed(KeyAltRight);
-}
+// Down at some time this frame (held, or gone down or up since the last one): Alt+Enter
+// typed quickly goes down and up between two frames, or lets go of Alt in Enter's frame.
+bool AltDown(int key) { return KeyHeld(key) || KeyPressed(key) || KeyReleased(key); }
+bool AltHeld() { return AltDown(KeyAltLeft) || AltDown(KeyAltRight); }
 
 // Enter on its own: with Alt it is the fullscreen switch.
 bool Go() { return KeyPressed(KeyEnter) && !AltHeld(); }

@@ -29,9 +29,9 @@ void DemoMain() {
   while (KeepRunning()) {
     if (first) std::printf("ready\n");
     first = false;
-    if (KeyPressed(KeyF11) ||
-        (KeyPressed(KeyEnter) && (KeyHeld(KeyAltLeft) || KeyHeld(KeyAltRight) ||
-                                  KeyPressed(KeyAltLeft) || KeyPressed(KeyAltRight)))) {
+    // Alt down at some time this frame: held, or gone down or up since the last one.
+    const auto alt = [](int key) { return KeyHeld(key) || KeyPressed(key) || KeyReleased(key); };
+    if (KeyPressed(KeyF11) || (KeyPressed(KeyEnter) && (alt(KeyAltLeft) || alt(KeyAltRight)))) {
       if (DisplayIsFullscreen()) {
         UseWindowedDisplay();
       } else {

@@ -355,11 +355,10 @@ void SetFullscreen(bool on) {
       return;
     }
     // Desktop-sized: the screen keeps its mode, so nothing flickers and no other window moves.
-    // SDL lets a fixed-size window go fullscreen by dropping its size limits and puts them
-    // back on the way out, a change of hints some managers (openbox) answer by moving the
-    // frame by its own borders and then refusing moves: the window is made resizable for the
-    // trip instead, with no limits to change, and fixed again when it is back.
-    state.fixedSize = !Resizable();
+    // Where the system asks it (system::ResizableForFullscreen), a fixed-size window makes
+    // the trip as a resizable one, with no size limits to change, and is fixed again once back
+    // and settled (its frame, resizable meanwhile, may differ until then).
+    state.fixedSize = system::ResizableForFullscreen() && !Resizable();
     if (state.fixedSize) SDL_SetWindowResizable(state.window, SDL_TRUE);
     if (SDL_SetWindowFullscreen(state.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
       if (state.fixedSize) SDL_SetWindowResizable(state.window, SDL_FALSE);

@@ -34,6 +34,12 @@ bool ClientCorner(SDL_Window* window, int& x, int& y);
 // sized over the screen instead.
 bool ManagerMakesFullscreen(SDL_Window* window);
 
+// Whether a fixed-size window goes fullscreen as a resizable one (X11: SDL drops and restores
+// a fixed window's size limits around fullscreen, and openbox answers the restore by moving the
+// frame by its own borders, then refusing moves). Windows changes a window's frame style
+// only by changing its frame's size, so there it stays as it is.
+bool ResizableForFullscreen();
+
 // Window positions this window system can hold.
 int MinWindowPosition();
 int MaxWindowPosition();

@@ -319,8 +319,10 @@ TEST_F(KitWindow, DisplayAndWindowSizesFollowSetDisplayAndTheWindowApart) {
 
 // Fullscreen covers the screen with-xvfb.sh gives (1920×1080) whether or not a manager is
 // there to do it (here there is none natively), the back buffer kept; windowed again, the
-// window is back at its size and corner.
-TEST_F(KitWindow, FullscreenCoversTheScreenAndWindowedPutsTheWindowBack) {
+// window is back at its size and corner. A window that is shown: a hidden one has no screen
+// to cover on Windows.
+TEST(KitWindowShown, FullscreenCoversTheScreenAndWindowedPutsTheWindowBack) {
+  ASSERT_TRUE(kit_test::StartKit(/*hidden=*/false));
   SetDisplay(320, 240, 32, 0);
   PlaceWindow(100, 80);
   PresentFrame();
@@ -343,6 +345,7 @@ TEST_F(KitWindow, FullscreenCoversTheScreenAndWindowedPutsTheWindowBack) {
   }
   UseWindowedDisplay();  // again: nothing to do
   EXPECT_EQ(kit::LastError(), KitError::None);
+  kit_test::EndKit();
 }
 
 // What the window lets the user do and shows them, each switched both ways and back to its

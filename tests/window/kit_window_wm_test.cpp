@@ -225,10 +225,12 @@ struct Where {
   kit::WindowGeometry kit;
 };
 Where Now() { return {SystemView(), kit::ReadWindowGeometry()}; }
-// The client's size and corner and the frame's corner; the frame's size may differ for a
-// while (a fixed-size window goes fullscreen as a resizable one, whose frame may have a grip).
+// The client's size and corner, and the frame's corner once the window is fixed-size again
+// (a fixed-size window goes fullscreen as a resizable one, whose frame may be thicker, or,
+// under openbox, keep a grip below the client: the frame's size is not compared).
 bool Same(const Where& a, const Where& b) {
-  return a.view.outerX == b.view.outerX && a.view.outerY == b.view.outerY &&
+  return (kit::WindowResizable() ||
+          (a.view.outerX == b.view.outerX && a.view.outerY == b.view.outerY)) &&
          a.view.clientX == b.view.clientX && a.view.clientY == b.view.clientY &&
          a.kit.clientWidth == b.kit.clientWidth && a.kit.clientHeight == b.kit.clientHeight &&
          a.kit.clientX == b.kit.clientX && a.kit.clientY == b.kit.clientY;
@@ -329,7 +331,7 @@ TEST(KitWindowUnderAWindowManager, TenFullscreenRoundTripsRestoreTheExactGeometr
     UseFullscreenDisplay();
     ASSERT_TRUE(PresentUntil(CoversTheScreen)) << "not fullscreen: " << Describe(Now());
     UseWindowedDisplay();
-    ASSERT_TRUE(PresentUntil([&] { return Same(Now(), before); }))
+    ASSERT_TRUE(PresentUntil([&] { return Same(Now(), before) && !kit::WindowResizable(); }))
         << "back at " << Describe(Now()) << ", was " << Describe(before);
     // The manager may still move it after the kit's calls have returned.
     for (int i = 0; i < 20; ++i) PresentFrame();
@@ -338,10 +340,6 @@ TEST(KitWindowUnderAWindowManager, TenFullscreenRoundTripsRestoreTheExactGeometr
     EXPECT_EQ(WindowWidth(), 800);
     EXPECT_EQ(WindowHeight(), 600);
   }
-  // And once it is fixed-size again, still there. (openbox keeps the resizable window's grip
-  // on the frame, a few pixels below the client: the frame's size is not compared.)
-  EXPECT_TRUE(PresentUntil([&] { return Same(Now(), before) && !kit::WindowResizable(); }))
-      << "at last " << Describe(Now()) << ", was " << Describe(before);
   // SetDisplay while fullscreen: the window comes back at the new size, its corner kept.
   UseFullscreenDisplay();
   ASSERT_TRUE(PresentUntil(CoversTheScreen));

@@ -29,6 +29,8 @@ bool ClientCorner(SDL_Window* window, int& x, int& y) {
 
 bool ManagerMakesFullscreen(SDL_Window*) { return true; }
 
+bool ResizableForFullscreen() { return false; }
+
 // SDL's own title (in UTF-16) is all Windows reads.
 void TitleChanged(SDL_Window*, const std::string&) {}
 

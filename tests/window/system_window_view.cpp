@@ -52,10 +52,27 @@ bool ReadSystemWindowView(SystemWindowView& view) {
 
 bool ReadScreenPixel(int x, int y, unsigned& rgb) {
 #if defined(_WIN32)
-  HDC screen = GetDC(nullptr);
-  if (screen == nullptr) return false;
-  const COLORREF c = GetPixel(screen, x, y);
-  ReleaseDC(nullptr, screen);
+  // Through the kit's own window where the point is on it: Wine serves the screen's DC from
+  // its desktop process, which may be on another X display than the test's window.
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  HWND hwnd = nullptr;
+  POINT at{x, y};
+  RECT client{};
+  if (window != nullptr && SDL_GetWindowWMInfo(window, &info)) {
+    hwnd = info.info.win.window;
+    ScreenToClient(hwnd, &at);
+    GetClientRect(hwnd, &client);
+    if (at.x < 0 || at.y < 0 || at.x >= client.right || at.y >= client.bottom) {
+      hwnd = nullptr;
+      at = {x, y};
+    }
+  }
+  HDC dc = GetDC(hwnd);
+  if (dc == nullptr) return false;
+  const COLORREF c = GetPixel(dc, at.x, at.y);
+  ReleaseDC(hwnd, dc);
   if (c == CLR_INVALID) return false;
   rgb = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
   return true;

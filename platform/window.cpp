@@ -226,6 +226,14 @@ void InjectFocusLoss() { backend::InjectFocusLoss(); }
 void InjectFocusGain() { backend::InjectFocusGain(); }
 bool MouseCursorShown() { return state.started && backend::CursorShown(); }
 bool WindowResizable() { return state.started && backend::Resizable(); }
+int AttachVirtualPad(const char* name) { return backend::AttachVirtualPad(name); }
+void DetachVirtualPad(int handle) { backend::DetachVirtualPad(handle); }
+void SetVirtualPadButton(int handle, int button, bool down) {
+  backend::SetVirtualPadButton(handle, button, down);
+}
+void SetVirtualPadAxis(int handle, int axis, double value) {
+  backend::SetVirtualPadAxis(handle, axis, value);
+}
 void InjectEndSignal(EndSignal signal) {
   switch (signal) {
     case EndSignal::Terminate: system::RaiseEndSignal(system::EndSignal::Terminate); break;

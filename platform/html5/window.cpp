@@ -41,6 +41,7 @@
 #include "platform/kit.h"
 #include "platform/system/title_decoding.h"
 #include "platform/html5/key_codes.h"
+#include "platform/html5/pads.h"
 #include "platform/system/web/page.h"
 
 namespace kit::backend {
@@ -76,6 +77,7 @@ EM_JS(void, StartCountingRefreshes, (), {
   const onRefresh = () => {
     if (!counter.running) return;
     counter.refreshes++;
+    if (Module['kitPads']) Module['kitPads'].sample();  // html5/pads.cpp
     const waiters = counter.waiters;
     counter.waiters = [];
     for (const wake of waiters) wake();
@@ -388,6 +390,7 @@ void CloseWindow() {
   if (!Open()) return;
   system::RestoreEndSignals();
   if (CanvasFullscreen() != 0) WantFullscreen(0);
+  ClosePads();
   Listen(false);
   StopCountingRefreshes();
   ReleaseBackBuffer();

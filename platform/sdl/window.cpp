@@ -63,7 +63,10 @@ struct {
   Uint64 keepUntilMs = 0;
   // The windowed client's corner and size before fullscreen, given back when it ends.
   bool fullscreen = false;
-  bool fixedSize = false;  // not resizable before fullscreen, so made so again after
+  // A trip to fullscreen made as a resizable window (see SetFullscreen), and whether the
+  // window is to be fixed-size again once it is back.
+  bool resizableTrip = false;
+  bool fixedSize = false;
   bool coveringByHand = false;  // fullscreen without a manager: moved and sized over the screen
   int windowedX = 0, windowedY = 0, windowedWidth = 0, windowedHeight = 0;
   int swapIntervalAsked = 0;
@@ -295,7 +298,8 @@ bool OpenWindow(const WindowOptions& options) {
   state.pointerX = state.pointerY = 0;
   state.keepingCorner = false;
   state.fullscreen = false;
-  state.fixedSize = false;
+  state.resizableTrip = state.fixedSize = false;
+  state.coveringByHand = false;
   SDL_ShowCursor(SDL_ENABLE);
   return true;
 }
@@ -363,10 +367,13 @@ void SetFullscreen(bool on) {
     // Where the system asks it (system::ResizableForFullscreen), a fixed-size window makes
     // the trip as a resizable one, with no size limits to change, and is fixed again once back
     // and settled (its frame, resizable meanwhile, may differ until then).
-    state.fixedSize = system::ResizableForFullscreen() && !Resizable();
-    if (state.fixedSize) SDL_SetWindowResizable(state.window, SDL_TRUE);
+    if (!state.resizableTrip && system::ResizableForFullscreen() && !Resizable()) {
+      state.resizableTrip = state.fixedSize = true;
+      SDL_SetWindowResizable(state.window, SDL_TRUE);
+    }
     if (SDL_SetWindowFullscreen(state.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
       if (state.fixedSize) SDL_SetWindowResizable(state.window, SDL_FALSE);
+      state.resizableTrip = state.fixedSize = false;
       return;
     }
     state.fullscreen = true;
@@ -394,8 +401,8 @@ bool Fullscreen() { return state.window != nullptr && state.fullscreen; }
 
 void AllowResize(bool allow) {
   if (state.window == nullptr) return;
-  // On a trip to fullscreen the window stays resizable until it is back (see SetFullscreen).
-  if (state.fullscreen || state.fixedSize) {
+  // On a resizable trip the window stays resizable until it is back (see SetFullscreen).
+  if (state.resizableTrip) {
     state.fixedSize = !allow;
     return;
   }
@@ -467,9 +474,10 @@ bool PumpEvents() {
     // The manager tells the frame's size only once it has framed the window.
     if (state.awaitingFrame && !(FrameBorders() == Borders{})) ApplyPlacement();
     if (state.keepingCorner && SDL_GetTicks64() > state.keepUntilMs) state.keepingCorner = false;
-    if (state.fixedSize && !state.fullscreen && !state.keepingCorner) {
+    if (state.resizableTrip && !state.fullscreen && !state.keepingCorner) {
+      state.resizableTrip = false;
+      if (state.fixedSize) SDL_SetWindowResizable(state.window, SDL_FALSE);
       state.fixedSize = false;
-      SDL_SetWindowResizable(state.window, SDL_FALSE);
     }
     // Coming back from fullscreen, SDL's own idea of the window's place can be the one it
     // asked for while the manager put it elsewhere: the window system's is looked at.

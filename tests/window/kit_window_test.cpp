@@ -345,6 +345,17 @@ TEST(KitWindowShown, FullscreenCoversTheScreenAndWindowedPutsTheWindowBack) {
   }
   UseWindowedDisplay();  // again: nothing to do
   EXPECT_EQ(kit::LastError(), KitError::None);
+  // Resizing allowed, and then refused, while fullscreen: what was said last holds once back.
+  for (bool allow : {true, false}) {
+    UseFullscreenDisplay();
+    PresentFrame();
+    AllowWindowResize(allow);
+    AllowWindowResize(!allow);
+    AllowWindowResize(allow);
+    UseWindowedDisplay();
+    for (int i = 0; i < 200; ++i) PresentFrame();  // past the time the corner is kept
+    EXPECT_EQ(kit::WindowResizable(), allow);
+  }
   kit_test::EndKit();
 }
 

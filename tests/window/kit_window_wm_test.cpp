@@ -340,6 +340,15 @@ TEST(KitWindowUnderAWindowManager, TenFullscreenRoundTripsRestoreTheExactGeometr
     EXPECT_EQ(WindowWidth(), 800);
     EXPECT_EQ(WindowHeight(), 600);
   }
+  // Resizing allowed while fullscreen: resizable once back, and still so once settled.
+  UseFullscreenDisplay();
+  ASSERT_TRUE(PresentUntil(CoversTheScreen));
+  AllowWindowResize(true);
+  UseWindowedDisplay();
+  ASSERT_TRUE(PresentUntil([&] { return Same(Now(), before); }));
+  for (int i = 0; i < 200; ++i) PresentFrame();  // past the time the corner is kept
+  EXPECT_TRUE(kit::WindowResizable());
+  AllowWindowResize(false);
   // SetDisplay while fullscreen: the window comes back at the new size, its corner kept.
   UseFullscreenDisplay();
   ASSERT_TRUE(PresentUntil(CoversTheScreen));

@@ -67,6 +67,9 @@ struct {
   // window is to be fixed-size again once it is back.
   bool resizableTrip = false;
   bool fixedSize = false;
+  // AllowWindowResize while SDL has the window fullscreen, which SDL would ignore: taken once
+  // the window is back.
+  bool resizeAsked = false, resizeAllowed = false;
   bool coveringByHand = false;  // fullscreen without a manager: moved and sized over the screen
   int windowedX = 0, windowedY = 0, windowedWidth = 0, windowedHeight = 0;
   int swapIntervalAsked = 0;
@@ -299,6 +302,7 @@ bool OpenWindow(const WindowOptions& options) {
   state.keepingCorner = false;
   state.fullscreen = false;
   state.resizableTrip = state.fixedSize = false;
+  state.resizeAsked = false;
   state.coveringByHand = false;
   SDL_ShowCursor(SDL_ENABLE);
   return true;
@@ -386,6 +390,10 @@ void SetFullscreen(bool on) {
     return;
   }
   SDL_SetWindowFullscreen(state.window, 0);
+  if (state.resizeAsked) {
+    state.resizeAsked = false;
+    SDL_SetWindowResizable(state.window, state.resizeAllowed ? SDL_TRUE : SDL_FALSE);
+  }
   // SDL (and a manager, in its own time) put back the windowed geometry they kept. A move
   // asked for now would be turned into the frame's corner with the borders of fullscreen,
   // which are none: the corner is only kept against a later move, as after SetDisplay, and
@@ -406,10 +414,16 @@ void AllowResize(bool allow) {
     state.fixedSize = !allow;
     return;
   }
+  if (state.fullscreen && !state.coveringByHand) {
+    state.resizeAsked = true;
+    state.resizeAllowed = allow;
+    return;
+  }
   SDL_SetWindowResizable(state.window, allow ? SDL_TRUE : SDL_FALSE);
 }
 
 bool Resizable() {
+  if (state.window != nullptr && state.resizeAsked) return state.resizeAllowed;
   return state.window != nullptr && !state.fixedSize &&
          (SDL_GetWindowFlags(state.window) & SDL_WINDOW_RESIZABLE) != 0;
 }

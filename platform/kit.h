@@ -56,8 +56,9 @@ void UseFullscreenDisplay();
 /// True from UseFullscreenDisplay until UseWindowedDisplay, or until the system leaves
 /// fullscreen by itself (the browser's Escape on the web), from the next frame on.
 bool DisplayIsFullscreen();
-/// Lets the player resize the window with its frame (off at start-up). The back buffer keeps
-/// SetDisplay's size whatever the window's. Without a display, DisplayFailed.
+/// Lets the player resize (and maximise) the window with its frame, or fixes its size; the
+/// kit's window has a sizing frame from start-up. The back buffer keeps SetDisplay's size
+/// whatever the window's. Without a display, DisplayFailed.
 void AllowWindowResize(bool allow);
 /// The back buffer's width, as SetDisplay made it (640 at start-up; 0 without a display).
 int DisplayWidth();

@@ -58,7 +58,7 @@ struct {
   // the page's devicePixelRatio, the screen's real pixels.
   int cssWidth = 0, cssHeight = 0;
   bool fullscreen = false;  // asked for, and not left since
-  bool resizable = false;
+  bool resizable = true;  // as on the desktop; a page's canvas is never resized by the player
   bool openedHidden = false;
   bool endRequested = false;
   int swapIntervalAsked = 0;
@@ -374,7 +374,7 @@ bool OpenWindow(const WindowOptions& options) {
   state.input = {};
   if (PageHasFocus() != 0) state.input.FocusGained();
   state.fullscreen = false;
-  state.resizable = false;
+  state.resizable = true;
   SetCanvasCursor(1);
   Listen(true);
   StartCountingRefreshes();

@@ -266,9 +266,10 @@ bool OpenWindow(const WindowOptions& options) {
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 
   // The drawable in the screen's real pixels where the system scales windows (the Windows
-  // manifest's per-monitor awareness does the same there); a window the user cannot resize
-  // until AllowWindowResize.
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  // manifest's per-monitor awareness does the same there); a normal window with a sizing
+  // frame and a maximise box, as the kit's window has always been, until AllowWindowResize
+  // fixes its size.
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
   if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
   system::BeforeWindow();
   state.window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

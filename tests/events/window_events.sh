@@ -77,14 +77,36 @@ text_box_height() {
 # (just after it is mapped again), for use inside e2e_wait_until.
 screenshot() { "$E2E_IMPORT" -window "$E2E_WID" "png:$1" 2>/dev/null; }
 
-# shows_stretched W H: a screenshot of the client area shows the whole picture at W×H.
-shows_stretched() {
-  local shot=$E2E_TMP/stretched.png expected measured
-  screenshot "$shot" || return 1
-  picture_fills "$shot" "$1" "$2" || return 1
-  expected=$((32 * $2 / 768))
-  measured=$(text_box_height "$shot")
+# shows_whole_picture FILE W H: the picture in FILE is the whole picture at W×H.
+shows_whole_picture() {
+  local expected measured
+  picture_fills "$1" "$2" "$3" || return 1
+  expected=$((32 * $3 / 768))
+  measured=$(text_box_height "$1")
   [ "$measured" -ge $((expected - 2)) ] && [ "$measured" -le $((expected + 2)) ]
+}
+
+# shows_fitted W H: a screenshot of a W×H client area shows the whole 1024×768 picture scaled
+# to fit with its aspect kept, centred, and black bars beside or above and below it.
+shows_fitted() {
+  local w=$1 h=$2 shot=$E2E_TMP/fitted.png picture=$E2E_TMP/fitted-picture.png pw ph left top
+  if [ $((w * 768)) -le $((h * 1024)) ]; then
+    pw=$w ph=$((w * 768 / 1024))
+  else
+    ph=$h pw=$((h * 1024 / 768))
+  fi
+  left=$(((w - pw) / 2)) top=$(((h - ph) / 2))
+  screenshot "$shot" || return 1
+  if [ "$left" -ge 4 ]; then
+    [ "$(e2e_pixel "$shot" 1 $((h / 2)))" = "0 0 0" ] || return 1
+    [ "$(e2e_pixel "$shot" $((w - 2)) $((h / 2)))" = "0 0 0" ] || return 1
+  fi
+  if [ "$top" -ge 4 ]; then
+    [ "$(e2e_pixel "$shot" $((w / 2)) 1)" = "0 0 0" ] || return 1
+  fi
+  "$E2E_CONVERT" "$shot" -crop "${pw}x${ph}+${left}+${top}" +repage "$picture" 2>/dev/null ||
+    return 1
+  shows_whole_picture "$picture" "$pw" "$ph"
 }
 
 # The scene is on screen and alive: backdrop at the edges, and the picture changes.
@@ -136,25 +158,22 @@ escape)
   expect_exit 0 "ended by Escape"
   expect_quiet_stderr
   ;;
-fixed-size)
-  # The display test never allows resizing: its frame offers no resize or maximise, a resize
-  # asked of it is refused, and the whole picture stays at 1024x768.
+resize-and-maximise)
+  # The kit's window has a sizing frame: the user resizes and maximises it, and the whole
+  # picture follows, scaled to fit with its aspect kept.
   start_settled
-  actions=$(xprop -id "$E2E_WID" _NET_WM_ALLOWED_ACTIONS)
-  case $actions in
-    *_NET_WM_ACTION_RESIZE* | *_NET_WM_ACTION_MAXIMIZE*)
-      e2e_fail "the manager lets the user resize the window: $actions" ;;
-  esac
   xdotool windowsize "$E2E_WID" 800 600
+  e2e_wait_until "client area 800x600" client_size_is 800 600
+  e2e_wait_until "the whole picture fitted to 800x600" shows_fitted 800 600
   wmctrl -i -r "$E2E_WID" -b add,maximized_vert,maximized_horz
-  # Asked of the manager in order after those two: once its answer is in, theirs is too.
-  xdotool windowmove "$E2E_WID" 200 100
-  e2e_wait_until "the window moved to 200,100" bash -c \
-    "xwininfo -id $E2E_WID | grep -q 'Absolute upper-left X: *20[0-9]'"
-  client_size_is 1024 768 || e2e_fail "the fixed-size window was resized"
-  e2e_wait_until "the whole picture at 1024x768" shows_stretched 1024 768
+  e2e_wait_until "a maximised window" bash -c \
+    "xprop -id $E2E_WID _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ"
+  e2e_wait_until "a window wider than 1024" bash -c \
+    "[ \"\$(xwininfo -id $E2E_WID | awk '/^ *Width:/ { print \$NF }')\" -gt 1024 ]"
+  read -r _ _ w h <<<"$(e2e_client_geometry "$E2E_WID")"
+  e2e_wait_until "the whole picture fitted to ${w}x${h}" shows_fitted "$w" "$h"
   e2e_key "$E2E_WID" Escape
-  expect_exit 0 "ended by Escape after the refused resize"
+  expect_exit 0 "ended by Escape after resizing"
   expect_quiet_stderr
   ;;
 minimise-restore)

@@ -361,8 +361,8 @@ TEST(KitWindowShown, FullscreenCoversTheScreenAndWindowedPutsTheWindowBack) {
 
 // What the window lets the user do and shows them, each switched both ways and back to its
 // start-up state by a fresh start.
-TEST_F(KitWindow, ResizingCursorAndScalingSwitchBothWaysAndStartOff) {
-  EXPECT_FALSE(kit::WindowResizable()) << "resizable at start-up";
+TEST_F(KitWindow, ResizingCursorAndScalingSwitchBothWaysAndStartAsTheyWere) {
+  EXPECT_TRUE(kit::WindowResizable()) << "the start-up window has no sizing frame";
   EXPECT_TRUE(kit::MouseCursorShown());
   for (bool on : {true, false, true}) {
     AllowWindowResize(on);
@@ -374,7 +374,7 @@ TEST_F(KitWindow, ResizingCursorAndScalingSwitchBothWaysAndStartOff) {
     EXPECT_EQ(kit::LastError(), KitError::None);
   }
   ASSERT_TRUE(RestartKit());
-  EXPECT_FALSE(kit::WindowResizable());
+  EXPECT_TRUE(kit::WindowResizable());
   EXPECT_TRUE(kit::MouseCursorShown());
   EXPECT_FALSE(DisplayIsFullscreen());
 }

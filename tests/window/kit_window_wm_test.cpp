@@ -225,15 +225,16 @@ struct Where {
   kit::WindowGeometry kit;
 };
 Where Now() { return {SystemView(), kit::ReadWindowGeometry()}; }
-// The client's size and corner, and the frame's corner once the window is fixed-size again
-// (a fixed-size window goes fullscreen as a resizable one, whose frame may be thicker, or,
-// under openbox, keep a grip below the client: the frame's size is not compared).
-bool Same(const Where& a, const Where& b) {
-  return (kit::WindowResizable() ||
-          (a.view.outerX == b.view.outerX && a.view.outerY == b.view.outerY)) &&
-         a.view.clientX == b.view.clientX && a.view.clientY == b.view.clientY &&
-         a.kit.clientWidth == b.kit.clientWidth && a.kit.clientHeight == b.kit.clientHeight &&
-         a.kit.clientX == b.kit.clientX && a.kit.clientY == b.kit.clientY;
+// The client's size and corner, and the frame's corner, once the window is back to being as
+// resizable as it was (a fixed-size window goes fullscreen as a resizable one, whose frame
+// may be thicker or, under openbox, keep a grip below the client: the frame's size is not
+// compared).
+bool Same(const Where& a, const Where& b, bool resizable) {
+  return kit::WindowResizable() == resizable && a.view.outerX == b.view.outerX &&
+         a.view.outerY == b.view.outerY && a.view.clientX == b.view.clientX &&
+         a.view.clientY == b.view.clientY && a.kit.clientWidth == b.kit.clientWidth &&
+         a.kit.clientHeight == b.kit.clientHeight && a.kit.clientX == b.kit.clientX &&
+         a.kit.clientY == b.kit.clientY;
 }
 std::string Describe(const Where& w) {
   return "outer " + std::to_string(w.view.outerX) + "," + std::to_string(w.view.outerY) + " " +
@@ -325,27 +326,34 @@ TEST(KitWindowUnderAWindowManager, TenFullscreenRoundTripsRestoreTheExactGeometr
   SetDisplay(800, 600, 32, 0);
   PlaceWindow(300, 200);
   ASSERT_TRUE(SettlesAt(300, 200));
-  const Where before = Now();
-  for (int round = 1; round <= 10; ++round) {
-    SCOPED_TRACE(testing::Message() << "round " << round);
-    UseFullscreenDisplay();
-    ASSERT_TRUE(PresentUntil(CoversTheScreen)) << "not fullscreen: " << Describe(Now());
-    UseWindowedDisplay();
-    ASSERT_TRUE(PresentUntil([&] { return Same(Now(), before) && !kit::WindowResizable(); }))
-        << "back at " << Describe(Now()) << ", was " << Describe(before);
-    // The manager may still move it after the kit's calls have returned.
-    for (int i = 0; i < 20; ++i) PresentFrame();
-    ASSERT_TRUE(Same(Now(), before)) << "moved to " << Describe(Now()) << ", was "
-                                     << Describe(before);
-    EXPECT_EQ(WindowWidth(), 800);
-    EXPECT_EQ(WindowHeight(), 600);
+  // The kit's window as it starts (with a sizing frame), then one whose size is fixed.
+  for (bool resizable : {true, false}) {
+    SCOPED_TRACE(resizable ? "resizable" : "fixed size");
+    AllowWindowResize(resizable);
+    ASSERT_TRUE(PresentUntil([&] { return kit::WindowResizable() == resizable; }));
+    const Where before = Now();
+    for (int round = 1; round <= 10; ++round) {
+      SCOPED_TRACE(testing::Message() << "round " << round);
+      UseFullscreenDisplay();
+      ASSERT_TRUE(PresentUntil(CoversTheScreen)) << "not fullscreen: " << Describe(Now());
+      UseWindowedDisplay();
+      ASSERT_TRUE(PresentUntil([&] { return Same(Now(), before, resizable); }))
+          << "back at " << Describe(Now()) << ", was " << Describe(before);
+      // The manager may still move it after the kit's calls have returned.
+      for (int i = 0; i < 20; ++i) PresentFrame();
+      ASSERT_TRUE(Same(Now(), before, resizable))
+          << "moved to " << Describe(Now()) << ", was " << Describe(before);
+      EXPECT_EQ(WindowWidth(), 800);
+      EXPECT_EQ(WindowHeight(), 600);
+    }
   }
+  const Where before = Now();
   // Resizing allowed while fullscreen: resizable once back, and still so once settled.
   UseFullscreenDisplay();
   ASSERT_TRUE(PresentUntil(CoversTheScreen));
   AllowWindowResize(true);
   UseWindowedDisplay();
-  ASSERT_TRUE(PresentUntil([&] { return Same(Now(), before); }));
+  ASSERT_TRUE(PresentUntil([&] { return Same(Now(), before, true); }));
   for (int i = 0; i < 200; ++i) PresentFrame();  // past the time the corner is kept
   EXPECT_TRUE(kit::WindowResizable());
   AllowWindowResize(false);

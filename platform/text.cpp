@@ -3,7 +3,7 @@
 //
 // The style (cell height, colours, opaque boxes) and the print position live here; the backend
 // finds the face, renders its glyphs once per cell height and draws a line of cells in one
-// draw. Depends on display.cpp for the back buffer's size.
+// draw. Depends on display.cpp for the back buffer's size and frame.cpp for the frame's start.
 #include <cstdint>
 #include <string_view>
 
@@ -64,6 +64,7 @@ void PrintLine(std::string_view text) {
   // A minimised window shows nothing: drawing its text every frame would only keep the
   // rasteriser busy. The print position moves on all the same.
   if (width > 0 && height > 0 && state.fontHeight > 0 && backend::WindowVisible()) {
+    StartFrameIfDue();
     backend::BindBackBuffer();
     backend::DrawTextRow(text, state.x, state.y,
                          {state.fontHeight, state.foreground, state.background, state.opaque},

@@ -403,6 +403,8 @@ TEST_F(KitWindow, FramesRaiseNoGlErrorWithSpritesOverABackdrop) {
 TEST_F(KitWindow, PresentFrameWaitsTheScheduleOnTheInjectedClock) {
   SimulatedClock sim;
   kit::UseFrameClock(sim.Clock());
+  // The display test's order: each return follows its swap at once.
+  PresentAtFrameStart();
   SetFrameRateCap(60);
   ManualPresentation();
   PresentFrame();  // anchors the schedule

@@ -40,8 +40,9 @@ constexpr std::int64_t UnseenFrameNs = 16'000'000;
 
 // On the retrace the frame must be complete when the swap hands it over, which takes the
 // swap a while of its own (the rasteriser's finish, the copy to the window) that the kit's
-// clock cannot see apart from the wait for the retrace: the frame aims this much earlier.
-constexpr std::int64_t RetraceHandOverNs = 1'000'000;
+// clock cannot see apart from the wait for the retrace: the frame aims this much earlier,
+// and a frame the display shows late backs the lead off (FrameMissed).
+constexpr std::int64_t RetraceHandOverNs = 500'000;
 
 constexpr std::uint32_t Black = 0xFF000000;
 constexpr int AssumedRefreshHz = 60;

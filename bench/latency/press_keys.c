@@ -4,14 +4,26 @@
  * random 120 to 240 ms: long enough for the frame to show, and off any 60 Hz grid, so presses
  * land at every phase of the frame.
  *
- * Usage: press_keys COUNT OUT_FILE   (the focused window gets the keys; DISPLAY as usual)
+ * With --watch it is also the outside observer: after each press it polls one pixel of the
+ * window on the X server (XGetImage, every 0.2 ms) until it turns white, and writes that
+ * moment as a second column (0: not white within 500 ms); after each release it waits for the
+ * pixel to leave white before the next press. With --retrace the moment seen is moved on to
+ * the retrace at or after it (RETRACE_HZ's grid from RETRACE_PHASE_NS, as
+ * tests/support/retrace_shim.c emulates it): the frame reaches the X server at its swap and
+ * is on the screen from that retrace.
+ *
+ * Usage: press_keys COUNT OUT_FILE [--watch WINDOW X,Y] [--retrace HZ[,PHASE_NS]]
+ *   (the focused window gets the keys; DISPLAY as usual)
  */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 
 static long long NowNs(void) {
@@ -26,10 +38,60 @@ static void SleepMs(long ms) {
   }
 }
 
+static const long long MissedNs = 500000000LL;
+
+static struct {
+  Window window;
+  int x, y;
+  double period, phase; /* the retrace's grid (ns); period 0: none */
+} watch;
+
+/* The watched pixel is white (any colour depth: every bit of the visual's masks set). */
+static int PixelWhite(Display* display) {
+  XImage* image = XGetImage(display, watch.window, watch.x, watch.y, 1, 1, AllPlanes, ZPixmap);
+  if (image == NULL) return -1;
+  const unsigned long pixel = XGetPixel(image, 0, 0);
+  const unsigned long white = image->red_mask | image->green_mask | image->blue_mask;
+  XDestroyImage(image);
+  return (pixel & white) == white;
+}
+
+/* Polls until the pixel is `white` (1) or not (0); the moment seen, or 0 after MissedNs. */
+static long long WaitForPixel(Display* display, int white, long long since) {
+  for (;;) {
+    const long long now = NowNs();
+    if (PixelWhite(display) == white) return now;
+    if (now - since > MissedNs) return 0;
+    const struct timespec t = {0, 200000};
+    nanosleep(&t, NULL);
+  }
+}
+
+static long long OnRetrace(long long seen) {
+  if (watch.period <= 0 || seen == 0) return seen;
+  return (long long)llround(ceil((seen - watch.phase) / watch.period) * watch.period + watch.phase);
+}
+
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    fprintf(stderr, "usage: press_keys COUNT OUT_FILE\n");
+  if (argc < 3) {
+    fprintf(stderr, "usage: press_keys COUNT OUT_FILE [--watch WINDOW X,Y] [--retrace HZ[,PHASE_NS]]\n");
     return 2;
+  }
+  for (int i = 3; i < argc; ++i) {
+    if (strcmp(argv[i], "--watch") == 0 && i + 2 < argc) {
+      watch.window = (Window)strtoul(argv[i + 1], NULL, 0);
+      if (sscanf(argv[i + 2], "%d,%d", &watch.x, &watch.y) != 2) watch.window = 0;
+      i += 2;
+    } else if (strcmp(argv[i], "--retrace") == 0 && i + 1 < argc) {
+      const double hz = atof(argv[i + 1]);
+      const char* comma = strchr(argv[i + 1], ',');
+      watch.period = hz > 0 ? 1e9 / hz : 0;
+      watch.phase = comma != NULL ? atof(comma + 1) : 0;
+      i += 1;
+    } else {
+      fprintf(stderr, "press_keys: %s?\n", argv[i]);
+      return 2;
+    }
   }
   const int count = atoi(argv[1]);
   FILE* out = fopen(argv[2], "w");
@@ -46,10 +108,18 @@ int main(int argc, char** argv) {
     const long long at = NowNs();
     XTestFakeKeyEvent(display, space, True, CurrentTime);
     XFlush(display);
-    fprintf(out, "%lld\n", at);
-    SleepMs(120 + rand() % 121);
+    if (watch.window != 0) {
+      const long long seen = OnRetrace(WaitForPixel(display, 1, at));
+      fprintf(out, "%lld %lld\n", at, seen);
+      const long long held = 120 + rand() % 121;
+      while (NowNs() - at < held * 1000000LL) SleepMs(1);
+    } else {
+      fprintf(out, "%lld\n", at);
+      SleepMs(120 + rand() % 121);
+    }
     XTestFakeKeyEvent(display, space, False, CurrentTime);
     XFlush(display);
+    if (watch.window != 0) WaitForPixel(display, 0, NowNs());
     SleepMs(120 + rand() % 121);
   }
   fclose(out);

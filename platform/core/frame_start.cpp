@@ -58,16 +58,16 @@ void FrameStartPlanner::FrameReady(std::int64_t readyNs) {
   if (hold_ > 0) {
     --hold_;
   } else if (backOff_ > 0) {
-    backOff_ -= backOff_ / 8 + 1;
+    backOff_ -= backOff_ / 4 + 1;
     if (backOff_ < 0) backOff_ = 0;
   }
-  if (hasSlot_ && readyNs > slot_ - NearMissNs) BackOff(work + work / 4 + MarginNs);
+  if (hasSlot_ && readyNs > slot_ - NearMissNs) BackOff(work + work / 8 + MarginNs);
 }
 
 void FrameStartPlanner::FrameMissed() {
   // Ready in time by the kit's clock, yet shown late: the swap's own hand-over took what the
   // lead left. Twice the lead that frame had, at the least.
-  BackOff(std::max(2 * LeadNs(), lastWork_ + lastWork_ / 4 + MarginNs));
+  BackOff(std::max(2 * LeadNs(), lastWork_ + lastWork_ / 8 + MarginNs));
 }
 
 }  // namespace kit

@@ -103,17 +103,17 @@ TEST(FrameStartPlanner, ANearMissBacksOffAtOnceHoldsThenFades) {
   std::int64_t now = Start;
   Feed(planner, now, std::vector<std::int64_t>(30, Ms(2)));
   ASSERT_EQ(planner.LeadNs(), Ms(2) + Margin);
-  // A frame of 5 ms, started 2.75 ms before its slot: ready 2.25 ms after it.
+  // A frame of 5 ms, started 2.5 ms before its slot: ready 2.5 ms after it.
   const std::int64_t slot = now + Ms(16);
   now = planner.StartAt(slot, now) + Ms(5);
   planner.FrameReady(now);
-  const std::int64_t backedOff = Ms(5) + Ms(5) / 4 + Margin;
+  const std::int64_t backedOff = Ms(5) + Ms(5) / 8 + Margin;
   EXPECT_EQ(planner.LeadNs(), backedOff);
   // Ordinary frames again: the back-off holds, then fades to the percentile.
   now = slot;
   Feed(planner, now, std::vector<std::int64_t>(FrameStartPlanner::HoldFrames, Ms(2)));
   EXPECT_EQ(planner.LeadNs(), backedOff);
-  Feed(planner, now, std::vector<std::int64_t>(60, Ms(2)));
+  Feed(planner, now, std::vector<std::int64_t>(30, Ms(2)));
   EXPECT_EQ(planner.LeadNs(), Ms(2) + Margin);
   // Ready inside the near-miss distance counts too; just outside it does not.
   for (const std::int64_t before : {FrameStartPlanner::NearMissNs - 1, FrameStartPlanner::NearMissNs}) {
@@ -177,8 +177,8 @@ TEST(FrameStartPlanner, ASpikeOnTheCapMissesOnlyItsOwnSlot) {
 }
 
 // A 60 Hz retrace: a frame is shown at the first retrace after it is ready and handed over
-// (0.8 ms of the swap's own), and at least one retrace after the frame before; the swap
-// returns at that retrace. The kit aims at the next retrace less its 1 ms hand-over and
+// (0.3 ms of the swap's own), and at least one retrace after the frame before; the swap
+// returns at that retrace. The kit aims at the next retrace less its 0.5 ms hand-over and
 // tells the planner of a frame shown a retrace late.
 TEST(FrameStartPlanner, ASpikeOnTheRetraceRepeatsOnlyOneRetrace) {
   const double period = 1e9 / 60;
@@ -189,10 +189,10 @@ TEST(FrameStartPlanner, ASpikeOnTheRetraceRepeatsOnlyOneRetrace) {
   std::vector<std::int64_t> repeats;  // retraces a frame stayed on screen beyond one
   for (int k = 0; k < Frames; ++k) {
     const std::int64_t slot = retraceAt(shownAt + 1);
-    now = planner.StartAt(slot - Ms(1), now) + Ms(0.05);
+    now = planner.StartAt(slot - Ms(0.5), now) + Ms(0.05);
     now += Work(k, Spike, planner);
     planner.FrameReady(now);
-    const std::int64_t complete = now + Ms(0.8);
+    const std::int64_t complete = now + Ms(0.3);
     std::int64_t n = static_cast<std::int64_t>(std::floor((complete - Start) / period)) + 1;
     n = std::max(n, shownAt + 1);
     if (n > shownAt + 1) repeats.push_back(k);

@@ -10,12 +10,15 @@
 # (Xvfb's own answer: the cap alone paces) and the emulated 60 Hz retrace
 # (tests/support/retrace_shim.c: vsync granted, the swap returns at the retrace that shows the
 # frame; the observer's moment is moved on to the retrace at or after it, the one the frame
-# is shown on). Prints p50 / p99 / max per program and configuration, writes every latency to
-# the run folder and draws docs/bench/latency.png.
+# is shown on). Then the game (examples/game, built against the kit installed into the build
+# folder) at its own cap, played: the arrows pressed in turn and the saucer's move watched
+# the same way (press_keys --game). Prints p50 / p99 / max per program and configuration,
+# writes every latency to the run folder and draws docs/bench/latency.png.
 #
 # Usage: scripts/latency-bench.sh [--inside]
 #   LATENCY_PRESSES  presses per program and configuration (default 200; about 90 s each)
 #   LATENCY_BLOCKS   blocks they are interleaved in (default 4: kit, naive, naive, kit, ...)
+#   LATENCY_GAME_PRESSES  presses for the game (default 200; 0: no game run)
 #   KIT_BUILD_DIR    build folder (default build)
 #   BENCH_RUN_DIR    run folder (default build/bench-runs/TIME; printed)
 #   LATENCY_PLOT     the picture (default docs/bench/latency.png; empty for none)
@@ -26,7 +29,12 @@ build=${KIT_BUILD_DIR:-build}
 if [ "${1:-}" != "--inside" ]; then
   bash scripts/install-deps.sh --bench
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j 4 --target key_patch naive_patch press_keys swap_shim retrace_shim >/dev/null
+  cmake --build "$build" -j 4 >/dev/null
+  # The game as a user builds it: against the installed kit.
+  cmake --install "$build" --prefix "$build/latency-kit" >/dev/null
+  cmake -S examples/game -B "$build/latency-game" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_PREFIX_PATH="$(realpath "$build/latency-kit")" >/dev/null
+  cmake --build "$build/latency-game" -j 4 >/dev/null
   exec tests/support/with-xvfb.sh --wm bash scripts/latency-bench.sh --inside
 fi
 
@@ -106,6 +114,30 @@ load_middle=$(cut -d' ' -f1-3 /proc/loadavg)
 config retrace-60hz LD_PRELOAD="$swap_shim:$retrace_shim" RETRACE_HZ=60 KEY_PATCH_VSYNC=1
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
+# The game: started, Enter to leave its title, then the arrows.
+game_presses=${LATENCY_GAME_PRESSES:-200}
+if [ "$game_presses" -gt 0 ]; then
+  note "game: $game_presses presses"
+  (cd "$build/latency-game" && exec ./game) >"$tmp/game.out" 2>&1 &
+  pid=$!
+  deadline=$((SECONDS + 20))
+  until wid=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) && [ -n "$wid" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || { note "game: no window"; cat "$tmp/game.out" >&2; exit 1; }
+    sleep 0.1
+  done
+  xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+  sleep 2
+  xdotool key --window "$wid" Return
+  sleep 1
+  "$press" "$game_presses" "$tmp/game.seen" --game "$wid"
+  kill -TERM "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=""
+  /usr/bin/python3 "$report" observed "$tmp/game.seen" "$run_dir/latency-game.csv" \
+    >"$tmp/game.report" || note "game: no move seen"
+fi
+load_game=$(cut -d' ' -f1-3 /proc/loadavg)
+
 echo
 echo "Key-to-screen latency at 60 fps, Xvfb + openbox, $presses presses per program and" \
   "configuration in $blocks interleaved blocks; load average $load_before at the start," \
@@ -122,6 +154,13 @@ for name in no-vsync retrace-60hz; do
       "$(field p99 "$h")" "$(field max "$h")"
   done
 done
+if [ -s "$tmp/game.report" ]; then
+  r=$tmp/game.report
+  printf "| game's cap (vsync refused) | examples/game | %s ms | %s ms | %s ms | %s ms | %s ms | %s (%s) | — |\n" \
+    "$(field p50 "$r")" "$(field p99 "$r")" "$(field max "$r")" "$(field min "$r")" \
+    "$(field mean "$r")" "$(field n "$r")" "$(field missed "$r")"
+  echo "(the game's run: load average $load_game at its end)"
+fi
 echo
 echo "latencies: $run_dir/latency-*.csv"
 if [ -n "$plot" ]; then

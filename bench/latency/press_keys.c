@@ -12,7 +12,12 @@
  * tests/support/retrace_shim.c emulates it): the frame reaches the X server at its swap and
  * is on the screen from that retrace.
  *
- * Usage: press_keys COUNT OUT_FILE [--watch WINDOW X,Y] [--retrace HZ[,PHASE_NS]]
+ * With --game it watches examples/game instead, playing: it presses the right and the left
+ * arrow in turn and polls the row through the saucer's hull (y 456) until the hull's centre
+ * (its cyan pixels) has moved 3 pixels the way of the key; a press it does not see within
+ * 500 ms is followed by Enter, which starts a game again after its game over screen.
+ *
+ * Usage: press_keys COUNT OUT_FILE [--watch WINDOW X,Y | --game WINDOW] [--retrace HZ[,PHASE_NS]]
  *   (the focused window gets the keys; DISPLAY as usual)
  */
 #define _GNU_SOURCE
@@ -67,10 +72,47 @@ static long long WaitForPixel(Display* display, int white, long long since) {
   }
 }
 
+/* examples/game's saucer: its hull's colour, (60, 200, 255), on the row through it. */
+static const int GameRow = 456, GameWidth = 640;
+
+/* The mean x of the hull's pixels on the row, or -1 with none. */
+static double HullCentre(Display* display) {
+  XImage* image = XGetImage(display, watch.window, 0, GameRow, GameWidth, 1, AllPlanes, ZPixmap);
+  if (image == NULL) return -1;
+  double sum = 0;
+  int n = 0;
+  for (int x = 0; x < GameWidth; ++x) {
+    const unsigned long p = XGetPixel(image, x, 0);
+    const int r = (int)((p & image->red_mask) >> 16), g = (int)((p & image->green_mask) >> 8),
+              b = (int)(p & image->blue_mask);
+    if (abs(r - 60) <= 8 && abs(g - 200) <= 8 && abs(b - 255) <= 8) {
+      sum += x;
+      ++n;
+    }
+  }
+  XDestroyImage(image);
+  return n > 0 ? sum / n : -1;
+}
+
+/* Polls until the hull's centre has moved 3 pixels from `from` in `direction`; 0 after
+ * MissedNs. */
+static long long WaitForHull(Display* display, double from, int direction, long long since) {
+  for (;;) {
+    const long long now = NowNs();
+    const double centre = HullCentre(display);
+    if (centre >= 0 && from >= 0 && (centre - from) * direction >= 3) return now;
+    if (now - since > MissedNs) return 0;
+    const struct timespec t = {0, 200000};
+    nanosleep(&t, NULL);
+  }
+}
+
 static long long OnRetrace(long long seen) {
   if (watch.period <= 0 || seen == 0) return seen;
   return (long long)llround(ceil((seen - watch.phase) / watch.period) * watch.period + watch.phase);
 }
+
+static int game;
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -82,6 +124,10 @@ int main(int argc, char** argv) {
       watch.window = (Window)strtoul(argv[i + 1], NULL, 0);
       if (sscanf(argv[i + 2], "%d,%d", &watch.x, &watch.y) != 2) watch.window = 0;
       i += 2;
+    } else if (strcmp(argv[i], "--game") == 0 && i + 1 < argc) {
+      watch.window = (Window)strtoul(argv[i + 1], NULL, 0);
+      game = 1;
+      i += 1;
     } else if (strcmp(argv[i], "--retrace") == 0 && i + 1 < argc) {
       const double hz = atof(argv[i + 1]);
       const char* comma = strchr(argv[i + 1], ',');
@@ -104,6 +150,36 @@ int main(int argc, char** argv) {
   }
   const KeyCode space = XKeysymToKeycode(display, XK_space);
   srand(12345);
+  if (game) {
+    const KeyCode right = XKeysymToKeycode(display, XK_Right);
+    const KeyCode left = XKeysymToKeycode(display, XK_Left);
+    const KeyCode enter = XKeysymToKeycode(display, XK_Return);
+    for (int i = 0; i < count; ++i) {
+      /* Towards the middle, so the saucer never rests against an edge. */
+      const double from = HullCentre(display);
+      const int direction = from >= 0 && from > GameWidth / 2 ? -1 : 1;
+      const KeyCode key = direction > 0 ? right : left;
+      const long long at = NowNs();
+      XTestFakeKeyEvent(display, key, True, CurrentTime);
+      XFlush(display);
+      const long long seen = WaitForHull(display, from, direction, at);
+      fprintf(out, "%lld %lld\n", at, seen);
+      SleepMs(20 + rand() % 60);
+      XTestFakeKeyEvent(display, key, False, CurrentTime);
+      XFlush(display);
+      if (seen == 0) {
+        XTestFakeKeyEvent(display, enter, True, CurrentTime);
+        XFlush(display);
+        SleepMs(50);
+        XTestFakeKeyEvent(display, enter, False, CurrentTime);
+        XFlush(display);
+      }
+      SleepMs(120 + rand() % 121);
+    }
+    fclose(out);
+    XCloseDisplay(display);
+    return 0;
+  }
   for (int i = 0; i < count; ++i) {
     const long long at = NowNs();
     XTestFakeKeyEvent(display, space, True, CurrentTime);

@@ -61,7 +61,10 @@ void FrameStartPlanner::FrameReady(std::int64_t readyNs) {
     backOff_ -= backOff_ / 4 + 1;
     if (backOff_ < 0) backOff_ = 0;
   }
-  if (hasSlot_ && readyNs > slot_ - NearMissNs) BackOff(work + work / 8 + MarginNs);
+  // At most twice the lead a step: a frame the machine stalled for a whole frame would
+  // otherwise take every frame after it back to starting at once.
+  if (hasSlot_ && readyNs > slot_ - NearMissNs)
+    BackOff(std::min(work + work / 8 + MarginNs, 2 * LeadNs()));
 }
 
 void FrameStartPlanner::FrameMissed() {

@@ -10,7 +10,8 @@
 // as work) to the moment it is ready to be swapped. The lead is a high percentile of the
 // recent frames' work, not their mean, plus a margin. A frame that was ready too close to
 // its slot, or past it, or that the display says missed it, backs the lead off at once, to
-// the work that frame took and a little more; the back-off holds for a while and then fades. A
+// the work that frame took and a little more, at most doubling it; the back-off holds for a
+// while and then fades. A
 // wait never goes past the slot itself, and with nothing measured yet a frame starts at once.
 //
 // The kit's side, every frame: after the swap, `StartAt(slot, now)` for the next frame's slot
@@ -54,8 +55,9 @@ class FrameStartPlanner {
   static constexpr std::int64_t MarginNs = 500'000;
   // Ready closer to the slot than this is a near miss.
   static constexpr std::int64_t NearMissNs = MarginNs / 3;
-  // After a near miss the lead is the work that frame took, an eighth more and the margin,
-  // for this many frames (half a second at 60); then the excess fades by a quarter a frame.
+  // After a near miss the lead is the work that frame took, an eighth more and the margin
+  // (at most twice the lead it had), for this many frames (half a second at 60); then the
+  // excess fades by a quarter a frame.
   // A busy machine's stalls come in bursts: the hold covers the rest of one.
   static constexpr int HoldFrames = 30;
   static constexpr std::int64_t MaxLeadNs = 1'000'000'000;

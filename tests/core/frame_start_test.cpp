@@ -103,12 +103,22 @@ TEST(FrameStartPlanner, ANearMissBacksOffAtOnceHoldsThenFades) {
   std::int64_t now = Start;
   Feed(planner, now, std::vector<std::int64_t>(30, Ms(2)));
   ASSERT_EQ(planner.LeadNs(), Ms(2) + Margin);
-  // A frame of 5 ms, started 2.5 ms before its slot: ready 2.5 ms after it.
+  // A frame over its lead backs it off to its work, an eighth more and the margin, but at
+  // most to twice the lead it had.
+  struct Overrun {
+    std::int64_t work, lead;
+  };
+  for (const Overrun& o : {Overrun{Ms(2.6), Ms(2.6) + Ms(2.6) / 8 + Margin},
+                           Overrun{Ms(5), 2 * (Ms(2) + Margin)}}) {
+    FrameStartPlanner copy = planner;
+    const std::int64_t s = now + Ms(16);
+    copy.FrameReady(copy.StartAt(s, now) + o.work);
+    EXPECT_EQ(copy.LeadNs(), o.lead) << o.work;
+  }
   const std::int64_t slot = now + Ms(16);
   now = planner.StartAt(slot, now) + Ms(5);
   planner.FrameReady(now);
-  const std::int64_t backedOff = Ms(5) + Ms(5) / 8 + Margin;
-  EXPECT_EQ(planner.LeadNs(), backedOff);
+  const std::int64_t backedOff = 2 * (Ms(2) + Margin);
   // Ordinary frames again: the back-off holds, then fades to the percentile.
   now = slot;
   Feed(planner, now, std::vector<std::int64_t>(FrameStartPlanner::HoldFrames, Ms(2)));

@@ -198,6 +198,8 @@ void HandleEvent(const SDL_Event& event) {
 
 bool OpenWindow(const WindowOptions& options) {
   if (state.window != nullptr) CloseWindow();
+  // Before the first connection to the display, which the probes below already make.
+  system::KeepBrokenPipesFromEnding();
   const char* driver = system::PreferredVideoDriver();
   if (!UserChoseDriver() && driver != nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
   std::string why;

@@ -31,7 +31,6 @@ if(KIT_SYSTEM STREQUAL "posix")
     system/posix/precise_sleep.cpp
     system/posix/heap.cpp
     system/posix/file_open.cpp
-    system/posix/heap_use.cpp
     system/posix/glyph_source.cpp
     system/posix/title_decoding.cpp
     system/posix/x11_window_system.cpp

@@ -337,18 +337,27 @@ TEST_F(SpriteTest, ARegrabbedImageShowsAtOnce) {
   EXPECT_TRUE(ColourNear(Pixel(301, 301), {0, 255, 0}, Exact));
 }
 
-TEST_F(SpriteTest, LaterShowsOnlyMoveTheSprite) {
+TEST_F(SpriteTest, LaterShowsMoveTheSpriteAndChangeOnlyItsImage) {
   MakeFlatImage(2, PackColour(255, 0, 0));
   MakeFlatImage(3, PackColour(0, 255, 0));
   StartFrame();
   ShowSprite(1, 300, 300, 2);
   ResizeSprite(1, 4, 4);
-  ShowSprite(1, 310, 300, 3);  // moves it; image 2 and the 4×4 size stay
+  TintSprite(1, 255, 255, 0);
+  ShowSprite(1, 310, 300, 3);  // moves it and shows image 3; the 4×4 size and tint stay
   DrawSpritesNow();
   ReadBack();
-  EXPECT_TRUE(ColourNear(Pixel(311, 301), {255, 0, 0}, Exact));
+  EXPECT_TRUE(ColourNear(Pixel(311, 301), {0, 255, 0}, Exact));
+  EXPECT_TRUE(ColourNear(Pixel(313, 303), {0, 255, 0}, Exact));
   EXPECT_FALSE(ColourNear(Pixel(301, 301), {255, 0, 0}, Exact));
-  EXPECT_FALSE(ColourNear(Pixel(315, 301), {255, 0, 0}, Exact));
+  EXPECT_FALSE(ColourNear(Pixel(314, 301), {0, 255, 0}, Exact));
+  // The sprite now goes with image 3, no longer with image 2.
+  DeleteImage(2);
+  ResizeSprite(1, 4, 4);
+  EXPECT_EQ(kit::LastError(), kit::KitError::None);
+  DeleteImage(3);
+  ResizeSprite(1, 4, 4);
+  EXPECT_EQ(kit::LastError(), kit::KitError::NoSuchSprite);
 }
 
 TEST_F(SpriteTest, ADeletedSpriteIsDrawnNoMoreAndItsNumberMakesANewOne) {
@@ -413,6 +422,39 @@ TEST_F(SpriteTest, DeletingAnImageRemovesEverySpriteShowingIt) {
   ReadBack();
   EXPECT_TRUE(ColourNear(Pixel(110, 300), {0, 0, 255}, Exact));
   EXPECT_FALSE(ColourNear(Pixel(200, 300), {0, 255, 0}, Exact));
+}
+
+// Four sprites show one image; for every order of the four, the first two are deleted, the
+// first made again (the newest of the list now), and the third deleted: three or more on one
+// image, each taken from the front, the middle and the end. Each unlinking must mend both
+// links around it, so that deleting the image afterwards takes exactly its sprites with it
+// (a back link left pointing at a deleted sprite loses the sprites after it).
+TEST_F(SpriteTest, TheImagesListHoldsThroughEveryOrderOfDeletion) {
+  std::array<int, 4> order = {1, 2, 3, 4};
+  do {
+    SCOPED_TRACE(testing::PrintToString(order));
+    MakeFlatImage(2, PackColour(255, 0, 0));
+    MakeFlatImage(3, PackColour(0, 255, 0));
+    for (int s = 1; s <= 4; ++s) ShowSprite(s, 10 * s, 10, 2);
+    ShowSprite(5, 100, 10, 3);
+    kit::ClearError();
+    DeleteSprite(order[0]);
+    DeleteSprite(order[1]);
+    ShowSprite(order[0], 0, 0, 2);
+    DeleteSprite(order[2]);
+    EXPECT_EQ(kit::LastError(), kit::KitError::None);
+    DeleteImage(2);
+    EXPECT_EQ(kit::LastError(), kit::KitError::None);
+    for (int s = 1; s <= 4; ++s) {
+      kit::ClearError();
+      ResizeSprite(s, 2, 2);
+      EXPECT_EQ(kit::LastError(), kit::KitError::NoSuchSprite) << "sprite " << s;
+    }
+    kit::ClearError();
+    ResizeSprite(5, 2, 2);
+    EXPECT_EQ(kit::LastError(), kit::KitError::None) << "another image's sprite stays";
+    DeleteImage(3);
+  } while (std::next_permutation(order.begin(), order.end()));
 }
 
 }  // namespace

@@ -56,9 +56,11 @@ if grep -rlF -e "$root" -e "$dir" "$prefix/lib/cmake" "$prefix/lib/pkgconfig"; t
 fi
 cp -r "$root/examples" "$scratch/src"
 export NODE_PATH=/usr/share/nodejs  # Debian's emscripten finds its optimiser's acorn there
-# Emscripten's toolchain looks for packages only under its find roots, so the prefix is one.
-emcmake cmake -S "$scratch/src" -B "$scratch/build" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" >"$scratch/configure.log" 2>&1 ||
+# Exactly the line a user types: CMAKE_PREFIX_PATH alone finds the kit, as on the desktop
+# (build-web.sh put the package's forwarding files into Emscripten's sysroot).
+# The pages are then built optimised, as before, by a second configure of the same folder.
+(cd "$scratch" && emcmake cmake -S src -B build -DCMAKE_PREFIX_PATH="$prefix" &&
+  cmake -S src -B build -DCMAKE_BUILD_TYPE=Release) >"$scratch/configure.log" 2>&1 ||
   { cat "$scratch/configure.log"; echo "web: find_package(Kit) failed under emcmake"; exit 1; }
 cmake --build "$scratch/build" -j "$jobs" >"$scratch/build.log" 2>&1 ||
   { tail -n 30 "$scratch/build.log"; echo "web: examples/ do not build against the web kit"; exit 1; }

@@ -9,10 +9,10 @@
 /// Threads: every operation runs on the main thread only, except the pure maths helpers
 /// AbsReal and WrapDegrees, which any thread may call.
 ///
-/// Files a program names (LoadImage, LoadSound) are paths in UTF-8 on every system; on the web
-/// they are the files packaged into the page's bundle. A file that cannot be used leaves the
-/// number as it was, writes one line naming the file and the cause to standard error (the
-/// console on the web) and returns false.
+/// Files a program names (LoadImage, LoadSound, LoadFont) are paths in UTF-8 on every system;
+/// on the web they are the files packaged into the page's bundle. A file that cannot be used
+/// leaves the number (or the face) as it was, writes one line naming the file and the cause
+/// to standard error (the console on the web) and returns false.
 ///
 /// A program defines `void DemoMain()`. The kit owns the process entry: it opens a 640×480
 /// window and display, calls DemoMain once, and ends the process with status 0 when it
@@ -89,6 +89,18 @@ void SetBackdropColour(std::uint32_t colour);
 std::uint32_t PackColour(int red, int green, int blue);
 /// Writes one back buffer pixel; a pixel outside the display is ignored.
 void PlotDot(int x, int y, std::uint32_t colour);
+/// Writes the pixels of the line from (x1, y1) to (x2, y2) as PlotDot would, both ends
+/// included, one pixel per column where it is wider than tall (per row otherwise): the pixel
+/// nearest the exact line, and where the line passes midway between two, the upper (or left)
+/// one, so either end may come first. Clipped to the display; any ints are taken.
+void DrawLine(int x1, int y1, int x2, int y2, std::uint32_t colour);
+/// Writes columns left…right−1 of rows top…bottom−1 as PlotDot would, clipped to the display;
+/// an empty box (right <= left or bottom <= top) writes nothing.
+void FillBox(int left, int top, int right, int bottom, std::uint32_t colour);
+/// Writes as PlotDot would every pixel whose centre lies within `radius` of pixel (x, y)'s
+/// centre ((px − x)² + (py − y)² <= radius²; radius 0 is the one pixel), clipped to the
+/// display. A negative radius is refused.
+void FillCircle(int x, int y, int radius, std::uint32_t colour);
 /// Copies columns left…right−1, rows top…bottom−1 of the back buffer into image `image`.
 /// Mode 1: point-sampled, with opaque black as the transparent colour key; mode 0: smoothed
 /// when scaled, no key. The part off the buffer is clipped; an empty rectangle, one wholly off
@@ -188,6 +200,17 @@ void PrintReal(float value);
 /// control characters show as blank cells. Then, like PrintReal, the print position moves to
 /// the start of the next line. Null is refused.
 void PrintText(const char* text);
+/// The width in pixels of the widest line PrintText would draw from this text in the current
+/// face and height: its number of characters (decoded as PrintText decodes them, control
+/// characters and U+FFFD included) times the cell width. 0 for an empty text or height 0;
+/// null is refused (0).
+int TextWidth(const char* text);
+/// Makes the TrueType or OpenType font file (.ttf, .otf, the first face of a .ttc) the face of
+/// PrintText and PrintReal from now on, at every height, laid out in cells as the kit's own
+/// faces are (the advance of its "0" wide; a wider glyph is clipped to its cell). False, with
+/// one line on standard error, for a file that cannot be read or is not such a font (over
+/// 64 MB is refused unread); the face is left as it was.
+bool LoadFont(const char* path);
 
 // ---- Keyboard and mouse --------------------------------------------------------------
 // Input is read from one snapshot a frame, taken when PresentFrame returns (and at the first
@@ -251,6 +274,62 @@ bool MousePressed(int button);
 bool MouseReleased(int button);
 /// Wheel notches turned since the frame before, positive away from the user.
 int MouseWheel();
+
+// ---- Gamepads ------------------------------------------------------------------------
+// Up to four pads, numbered 1…4 in the order they connect; an unplugged pad's number goes to
+// the next pad that connects. Pads plugged in while the program runs work at once. Buttons
+// and axes are by position in the standard layout (SDL's game controller database on the
+// desktop, the Gamepad API's standard mapping on the web), read from the frame's snapshot as
+// the keys are: a button pressed and released between two frames reads as both. An unplugged
+// pad's buttons read released in the next frame. A pad number outside 1…4 records BadNumber,
+// a button or axis code that names none BadArgument; a valid number with no pad behind it
+// reads as nothing connected, with no error.
+
+/// Buttons, by where they sit on the pad (South is Xbox's A, PlayStation's cross).
+enum : int {
+  PadSouth = 1,      ///< the face buttons' bottom one
+  PadEast,           ///< the face buttons' right one
+  PadWest,           ///< the face buttons' left one
+  PadNorth,          ///< the face buttons' top one
+  PadBack,           ///< Back, Select, Share
+  PadGuide,          ///< the pad's logo button
+  PadStart,          ///< Start, Options, Menu
+  PadLeftStick,      ///< the left stick pushed in
+  PadRightStick,     ///< the right stick pushed in
+  PadLeftShoulder,   ///< the left bumper
+  PadRightShoulder,  ///< the right bumper
+  PadUp,             ///< the d-pad's up
+  PadDown,           ///< the d-pad's down
+  PadLeft,           ///< the d-pad's left
+  PadRight,          ///< the d-pad's right
+  PadButtonCount     ///< one past the last button code
+};
+/// Axes: sticks −1…1 with y down positive, like the screen; triggers 0…1.
+enum : int {
+  PadLeftX = 1,     ///< the left stick, left −1 to right 1
+  PadLeftY,         ///< the left stick, up −1 to down 1
+  PadRightX,        ///< the right stick, left −1 to right 1
+  PadRightY,        ///< the right stick, up −1 to down 1
+  PadLeftTrigger,   ///< the left trigger, 0 at rest to 1 pulled
+  PadRightTrigger,  ///< the right trigger, 0 at rest to 1 pulled
+  PadAxisCount      ///< one past the last axis code
+};
+
+/// True while pad `pad` (1…4) is connected.
+bool GamepadConnected(int pad);
+/// The pad's name as its system reports it, in UTF-8; empty text for no pad (never null).
+/// Valid until the next frame.
+const char* GamepadName(int pad);
+/// True while the button is down on the pad.
+bool GamepadHeld(int pad, int button);
+/// True if the button went down since the frame before.
+bool GamepadPressed(int pad, int button);
+/// True if the button went up since the frame before (an unplugged pad's held buttons too).
+bool GamepadReleased(int pad, int button);
+/// The axis's position: sticks through a radial dead zone (a stick resting within about a
+/// quarter of its travel from the centre reads exactly 0, and past it the distance is
+/// rescaled so the rim still reads 1), triggers 0…1; 0 for no pad.
+double GamepadAxis(int pad, int axis);
 
 // ---- Time ----------------------------------------------------------------------------
 

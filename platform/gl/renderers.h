@@ -15,6 +15,8 @@ bool InitMeshRenderer();
 void ShutDownMeshRenderer();
 bool InitTextRenderer();
 void ShutDownTextRenderer();
+bool InitShapeRenderer();
+void ShutDownShapeRenderer();
 
 // Counts one GL draw call; every renderer calls it beside each glDraw*.
 void CountDrawCall();

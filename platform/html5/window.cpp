@@ -41,6 +41,7 @@
 #include "platform/kit.h"
 #include "platform/system/title_decoding.h"
 #include "platform/html5/key_codes.h"
+#include "platform/html5/pads.h"
 #include "platform/system/web/page.h"
 
 namespace kit::backend {
@@ -75,6 +76,7 @@ EM_JS(void, StartCountingRefreshes, (), {
     counter.refreshes++;
     counter.inTurn = true;
     setTimeout(() => { counter.inTurn = false; }, 0);
+    if (Module['kitPads']) Module['kitPads'].sample();  // html5/pads.cpp
     const waiters = counter.waiters;
     counter.waiters = [];
     for (const wake of waiters) wake();
@@ -269,6 +271,7 @@ bool OpenWindow(const WindowOptions& options) {
 void CloseWindow() {
   if (!Open()) return;
   system::RestoreEndSignals();
+  ClosePads();
   Listen(false);
   StopCountingRefreshes();
   ReleaseBackBuffer();

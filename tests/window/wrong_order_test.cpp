@@ -13,6 +13,7 @@
 // mode at a time: the last value taken and the first refused on each side, so that a bound
 // checked on one axis only, or an accepted value refused, shows in its own row.
 #include <cfloat>
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -127,6 +128,23 @@ std::vector<WrongOrderCall> Calls() {
            {-1, 256}, Range, None, Range);
   AddEdges(rows, "SetLightColour blue", [](int c) { SetLightColour(0, 0, 0, c); }, {0, 255},
            {-1, 256}, Range, None, Range);
+  const KitError BadPad = KitError::BadNumber, BadCode = KitError::BadArgument;
+  AddEdges(rows, "GamepadConnected", [](int p) { GamepadConnected(p); }, {1, 4}, {0, 5},
+           BadPad, None, BadPad);
+  AddEdges(rows, "GamepadName", [](int p) { GamepadName(p); }, {1, 4}, {0, 5}, BadPad, None,
+           BadPad);
+  AddEdges(rows, "GamepadHeld button", [](int b) { GamepadHeld(1, b); }, {PadSouth, PadRight},
+           {0, PadButtonCount}, BadCode, None, BadCode);
+  AddEdges(rows, "GamepadPressed pad", [](int p) { GamepadPressed(p, PadSouth); }, {1, 4},
+           {0, 5}, BadPad, None, BadPad);
+  AddEdges(rows, "GamepadReleased button", [](int b) { GamepadReleased(4, b); },
+           {PadSouth, PadRight}, {0, PadButtonCount}, BadCode, None, BadCode);
+  AddEdges(rows, "GamepadAxis axis", [](int a) { GamepadAxis(1, a); },
+           {PadLeftX, PadRightTrigger}, {0, PadAxisCount}, BadCode, None, BadCode);
+  AddEdges(rows, "GamepadAxis pad", [](int p) { GamepadAxis(p, PadLeftX); }, {1, 4}, {0, 5},
+           BadPad, None, BadPad);
+  AddEdges(rows, "FillCircle radius", [](int r) { FillCircle(10, 10, r, PackColour(1, 2, 3)); },
+           {0, INT_MAX}, {-1, INT_MIN}, Range, None, Range);
   rows.insert(rows.end(), {
       {"CreateCube smallest edge", [] { CreateCube(NewObject, FLT_TRUE_MIN); }, None, None},
       {"CreateCube largest edge", [] { CreateCube(NewObject, FLT_MAX); }, None, None},
@@ -181,6 +199,13 @@ std::vector<WrongOrderCall> Calls() {
       {"MousePressed", [] { MousePressed(MouseRight); }, None, None},
       {"MouseReleased", [] { MouseReleased(MouseMiddle); }, None, None},
       {"MouseWheel", [] { MouseWheel(); }, None, None},
+      // Pads open at the first of these while the kit runs; without a window they read none.
+      {"GamepadConnected", [] { GamepadConnected(1); }, None, None},
+      {"GamepadName", [] { GamepadName(2); }, None, None},
+      {"GamepadHeld", [] { GamepadHeld(3, PadSouth); }, None, None},
+      {"GamepadPressed", [] { GamepadPressed(4, PadRight); }, None, None},
+      {"GamepadReleased", [] { GamepadReleased(1, PadStart); }, None, None},
+      {"GamepadAxis", [] { GamepadAxis(1, PadRightTrigger); }, None, None},
       {"ElapsedSeconds", [] { ElapsedSeconds(); }, None, None},
       {"FrameSeconds", [] { FrameSeconds(); }, None, None},
       // A file that is not there: the one line and BadFile, whatever the order.
@@ -200,6 +225,14 @@ std::vector<WrongOrderCall> Calls() {
       {"SpritesOverlap", [] { SpritesOverlap(Sprite, Sprite); }, KitError::NoSuchSprite, None},
       {"SpritesTouch", [] { SpritesTouch(Sprite, Sprite); }, KitError::NoSuchSprite, None},
       {"SpriteAtPoint", [] { SpriteAtPoint(1, 1); }, None, None},
+      // Shapes: like PlotDot, nothing to write without a display and no error for it.
+      {"DrawLine", [] { DrawLine(0, 0, 40, 20, PackColour(255, 255, 255)); }, None, None},
+      {"FillBox", [] { FillBox(0, 0, 40, 20, PackColour(255, 255, 255)); }, None, None},
+      {"FillCircle", [] { FillCircle(20, 20, 10, PackColour(255, 255, 255)); }, None, None},
+      {"TextWidth", [] { TextWidth("wrong order"); }, None, None},
+      {"TextWidth null", [] { TextWidth(nullptr); }, KitError::BadArgument, KitError::BadArgument},
+      {"LoadFont", [] { LoadFont("no such folder/font.ttf"); }, KitError::BadFile,
+       KitError::BadFile},
       // What the rows above made: the sprite and image need the display, a cube does not. The
       // cube is one of its own, so that NewObject is left for the fresh start to look for.
       {"DeleteSprite", [] { DeleteSprite(NewSprite); }, KitError::NoSuchSprite, None},

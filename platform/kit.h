@@ -71,7 +71,7 @@ int FramesPerSecond();
 /// Draws the sprites into the frame being built, waits for the cap, shows the frame, then
 /// waits until the latest moment from which the next frame can still be built before its
 /// slot (learnt from recent frames' work), takes the input and returns. The next frame is
-/// cleared and its objects rendered at its first print, dot or grab, or by the next
+/// cleared and its objects rendered at its first print, dot, shape or grab, or by the next
 /// PresentFrame. Returns at once, showing nothing, if told to end while waiting. A minimised
 /// or hidden window is paced but neither drawn nor shown.
 void PresentFrame();

@@ -639,6 +639,29 @@ constexpr Operation Operations_[] = {
        if (!loaded && kit::LastError() == kit::KitError::None)
          c.Broken("LoadFont failed without an error code");
      }},
+    {"UseFullscreenDisplay", [](Call&, Run&) { UseFullscreenDisplay(); }},
+    {"DisplayIsFullscreen", [](Call&, Run&) { DisplayIsFullscreen(); }},
+    {"AllowWindowResize", [](Call& c, Run&) { AllowWindowResize(c.Choice(ModeTable) == 1); }},
+    {"DisplayWidth",
+     [](Call& c, Run&) {
+       if (DisplayWidth() < 1 || DisplayWidth() > 8192) c.Broken("DisplayWidth outside 1…8192");
+     }},
+    {"DisplayHeight",
+     [](Call& c, Run&) {
+       if (DisplayHeight() < 1 || DisplayHeight() > 8192) c.Broken("DisplayHeight outside 1…8192");
+     }},
+    {"WindowWidth",
+     [](Call& c, Run&) {
+       if (WindowWidth() < 0) c.Broken("WindowWidth negative");
+     }},
+    {"WindowHeight",
+     [](Call& c, Run&) {
+       if (WindowHeight() < 0) c.Broken("WindowHeight negative");
+     }},
+    {"UsePixelScaling", [](Call& c, Run&) { UsePixelScaling(c.Choice(ModeTable) == 1); }},
+    {"WindowHasFocus", [](Call&, Run&) { WindowHasFocus(); }},
+    {"ShowMouseCursor", [](Call& c, Run&) { ShowMouseCursor(c.Choice(ModeTable) == 1); }},
+    {"InjectFocusGain", [](Call&, Run&) { kit::InjectFocusGain(); }},
 };
 
 }  // namespace

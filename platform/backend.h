@@ -28,8 +28,24 @@ void CloseWindow();
 bool WindowOpen();
 // Title from code page 932 bytes (at most 255 taken); undecodable bytes become U+FFFD.
 void SetTitleCp932(const char* bytes);
-// Client area to width×height, its top-left corner kept.
+// Client area to width×height, its top-left corner kept. While fullscreen, the size the
+// window gets back when it leaves.
 void SetClientSize(int width, int height);
+// The client area's size in real pixels, the GL drawable's (0×0 without a window).
+void DrawableSize(int& width, int& height);
+// Fullscreen on the screen the window is on (desktop-sized, no mode change), or back to the
+// exact client size and outer corner the window had. On the web the canvas goes fullscreen
+// at the next key or click.
+void SetFullscreen(bool on);
+// True from SetFullscreen(true) until SetFullscreen(false) or until the system left it by
+// itself (seen at an event pump).
+bool Fullscreen();
+// Whether the user may resize the window with its frame; off when the window opens.
+void AllowResize(bool allow);
+bool Resizable();
+// The pointer shown or hidden over the window; shown when the window opens.
+void ShowCursor(bool show);
+bool CursorShown();
 // Outer (frame included) top-left corner to (x, y). The frame's size is known only once a
 // window manager has framed the window, so PumpEvents places it again when that changes.
 // False (nothing moved) for a position the window system cannot hold.
@@ -73,6 +89,7 @@ void InjectMouseMotion(int x, int y);
 void InjectMouseButton(int button, bool down);
 void InjectWheel(int notches);
 void InjectFocusLoss();
+void InjectFocusGain();
 
 // ---- Gamepads ----
 // The pads the window layer has gathered (core/pad_state.h), numbered as they connected.
@@ -148,6 +165,10 @@ void FinishBackBuffer();
 // Swaps; finishes the frame first unless FinishBackBuffer did since the last swap. A frame
 // built in the window is gone after it (the next one starts with a clear).
 void ShowBackBuffer();
+// The picture shown at the largest whole multiple that fits, point-sampled, or (off, as when
+// the window opens) at the largest size that fits, smoothed (core/picture_fit.h).
+void UsePixelScaling(bool whole);
+bool PixelScaling();
 // True while the frame being built is in the window's buffer (for tests and benchmarks).
 bool FrameInWindow();
 int GlErrorCount();

@@ -1,11 +1,11 @@
-// Keys, typed characters and the mouse. The operations read one snapshot of what the window
+// Keys, typed characters, the mouse and the window's focus. The operations read one snapshot of what the window
 // layer gathered (core/input_state.h, kept by the backend), so every call within a frame
 // sees the same state: PresentFrame takes it as it returns, and the first KeepRunning takes
 // one so that a program's first frame has one too. A snapshot copies a few hundred bytes and
 // allocates nothing.
 //
-// Depends on the backend's gathered input and display.cpp's size (the picture the pointer is
-// mapped onto).
+// Depends on the backend's gathered input and scaling, and display.cpp's size (the picture the
+// pointer is mapped onto).
 #include "platform/backend.h"
 #include "platform/core/errors.h"
 #include "platform/internal.h"
@@ -54,12 +54,13 @@ bool MouseReleased(int button) {
   return KnownButton(button) && Snapshot().ButtonReleased(button);
 }
 int MouseWheel() { return Snapshot().WheelNotches(); }
+bool WindowHasFocus() { return Snapshot().HasFocus(); }
 
 namespace kit {
 
 void TakeInputSnapshot() {
   if (seam.hook != nullptr) seam.hook();
-  backend::Input().TakeSnapshot(DisplayWidth(), DisplayHeight());
+  backend::Input().TakeSnapshot(DisplayWidth(), DisplayHeight(), backend::PixelScaling());
   // The pads' part, once a pad operation has opened them (pads.cpp).
   if (backend::PadsOpen()) {
     backend::UpdatePads();
@@ -74,9 +75,12 @@ void TakeFirstInputSnapshot() {
 
 void OnInputSnapshot(void (*hook)()) { seam.hook = hook; }
 
+// The focus is the window's, not the program's: it stays as the window layer last heard it.
 void ResetInput() {
   state = {};
+  const bool focused = backend::Input().Focused();
   backend::Input() = {};
+  if (focused) backend::Input().FocusGained();
 }
 
 }  // namespace kit

@@ -34,11 +34,51 @@
 #ifdef PlaySound
 #undef PlaySound
 #endif
+// Xlib's DisplayWidth and DisplayHeight are macros taking a display and a screen; a program
+// that includes <X11/Xlib.h> first still gets the kit's.
+#ifdef DisplayWidth
+#undef DisplayWidth
+#endif
+#ifdef DisplayHeight
+#undef DisplayHeight
+#endif
 
 // ---- Window and display --------------------------------------------------------------
 
-/// Keeps the display in the normal overlapped window (the only kind this kit has).
+/// Shows the display in the normal overlapped window (as at start-up). Coming back from
+/// fullscreen, the window gets back the exact client size and outer position it had.
 void UseWindowedDisplay();
+/// Shows the display fullscreen on the screen the window is on: a borderless window the
+/// screen's size, with no change of the screen's mode; the picture is scaled into it as into a
+/// resized window. On the web the canvas goes fullscreen at the page's next key or click (the
+/// browser allows it only from one). Without a display, DisplayFailed.
+void UseFullscreenDisplay();
+/// True from UseFullscreenDisplay until UseWindowedDisplay, or until the system leaves
+/// fullscreen by itself (the browser's Escape on the web), from the next frame on.
+bool DisplayIsFullscreen();
+/// Lets the player resize the window with its frame (off at start-up). The back buffer keeps
+/// SetDisplay's size whatever the window's. Without a display, DisplayFailed.
+void AllowWindowResize(bool allow);
+/// The back buffer's width, as SetDisplay made it (640 at start-up; 0 without a display).
+int DisplayWidth();
+/// The back buffer's height, as SetDisplay made it (480 at start-up; 0 without a display).
+int DisplayHeight();
+/// The window's client area's width in the screen's real pixels (more than the size asked
+/// for on a scaled high-DPI screen); 0 without a display.
+int WindowWidth();
+/// The window's client area's height in the screen's real pixels; 0 without a display.
+int WindowHeight();
+/// The picture is shown scaled to fit the window with its aspect kept, centred, black bars
+/// around it; on, only whole-number scales with nearest-neighbour sampling (for pixel art;
+/// a window smaller than the picture still shrinks it to fit). Off at start-up. Without a
+/// display, DisplayFailed.
+void UsePixelScaling(bool on);
+/// True while the window has the keyboard's focus, read in the frame's input snapshot (see
+/// Keyboard and mouse).
+bool WindowHasFocus();
+/// Shows or hides the mouse pointer while it is over the window (shown at start-up). Without
+/// a display, DisplayFailed.
+void ShowMouseCursor(bool show);
 /// Back buffer becomes width×height at once; the client area follows with its top-left corner
 /// kept; vsync 1 asks every presentation to wait for the retrace. Resets camera 0 and light 0.
 /// A mode that cannot be had (non-positive or huge size, depth other than 16/24/32) changes nothing.
@@ -206,8 +246,9 @@ void PrintText(const char* text);
 /// null is refused (0).
 int TextWidth(const char* text);
 /// Makes the TrueType or OpenType font file (.ttf, .otf, the first face of a .ttc) the face of
-/// PrintText and PrintReal from now on, at every height, laid out in cells as the kit's own
-/// faces are (the advance of its "0" wide; a wider glyph is clipped to its cell). False, with
+/// PrintText and PrintReal from now on, at every height, laid out one cell per character as
+/// the kit's own faces are, a cell as wide as the font's widest printable ASCII character and
+/// each glyph centred in it (so a proportional font's "W" is whole). False, with
 /// one line on standard error, for a file that cannot be read or is not such a font (over
 /// 64 MB is refused unread); the face is left as it was.
 bool LoadFont(const char* path);

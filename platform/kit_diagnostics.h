@@ -90,8 +90,8 @@ void InjectCloseRequest();
 void InjectQuit();
 // Minimises the window, or restores it.
 void MinimiseWindow(bool minimised);
-// The client area resized as a user would drag it; the back buffer keeps its size and is
-// stretched over it.
+// The client area resized as a user would drag it (whether or not AllowWindowResize lets the
+// user); the back buffer keeps its size and is shown scaled into it.
 void ResizeWindow(int width, int height);
 // A key by the kit's code (KeyA…) going down or up, as the window layer reports the physical
 // key; a code that names no key is ignored.
@@ -106,8 +106,13 @@ void InjectMouseMotion(int x, int y);
 void InjectMouseButton(int button, bool down);
 // Wheel notches, positive away from the user.
 void InjectWheel(int notches);
-// The window loses the keyboard's focus (Alt+Tab, a click elsewhere).
+// The window loses the keyboard's focus (Alt+Tab, a click elsewhere), or gets it back.
 void InjectFocusLoss();
+void InjectFocusGain();
+// Whether ShowMouseCursor last left the pointer shown, as the window layer has it; whether
+// the window's frame lets the user resize it.
+bool MouseCursorShown();
+bool WindowResizable();
 // A virtual gamepad of the standard layout plugged in, as the system reports a real one (on
 // the desktop SDL's virtual joystick, which its game controller API maps; on the web a
 // scripted pad in place of navigator.getGamepads). Opens the kit's pads as the first Gamepad

@@ -451,7 +451,7 @@ bool SpritesTouch(int a, int b) {
 
 int SpriteAtPoint(int x, int y) {
   using namespace kit;
-  if (x < 0 || y < 0 || x >= DisplayWidth() || y >= DisplayHeight()) return 0;
+  if (x < 0 || y < 0 || x >= kit::DisplayWidth() || y >= kit::DisplayHeight()) return 0;
   const std::vector<int>& order = DrawOrder();
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     const Sprite& s = *state.table.Find(*it);

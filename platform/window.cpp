@@ -1,10 +1,12 @@
 // The window and the display: the kit's start-up and shut-down, the display's size, the
-// window's place and title, and the end of the program (KeepRunning).
+// window's place, title, kind (windowed or fullscreen), resizing, scaling and pointer, and the
+// end of the program (KeepRunning).
 //
 // Depends on the backend (backend.h, backend_draw.h), on display.cpp for the display's size,
 // and on every module's reset hook, which StartUp calls so that a process (a test) can start
 // the kit again from scratch. Nothing below calls back into it.
-// Limits: one window, always windowed; the display's size is the back buffer's.
+// Limits: one window; the display's size is the back buffer's, which the window (resized,
+// fullscreen) shows scaled.
 #include <cstdio>
 #include <string>
 
@@ -36,8 +38,59 @@ bool IsDisplayMode(int width, int height, int depth) {
 
 }  // namespace
 
-// The kit has no full-screen display, so the windowed one it always uses stays.
-void UseWindowedDisplay() {}
+// Without a display there is no window to be fullscreen, so windowed is what there is.
+void UseWindowedDisplay() {
+  if (state.started) kit::backend::SetFullscreen(false);
+}
+
+void UseFullscreenDisplay() {
+  if (!state.started) {
+    kit::Fail(kit::KitError::DisplayFailed);
+    return;
+  }
+  kit::backend::SetFullscreen(true);
+}
+
+bool DisplayIsFullscreen() { return state.started && kit::backend::Fullscreen(); }
+
+void AllowWindowResize(bool allow) {
+  if (!state.started) {
+    kit::Fail(kit::KitError::DisplayFailed);
+    return;
+  }
+  kit::backend::AllowResize(allow);
+}
+
+int DisplayWidth() { return kit::DisplayWidth(); }
+int DisplayHeight() { return kit::DisplayHeight(); }
+
+int WindowWidth() {
+  int width = 0, height = 0;
+  if (state.started) kit::backend::DrawableSize(width, height);
+  return width;
+}
+
+int WindowHeight() {
+  int width = 0, height = 0;
+  if (state.started) kit::backend::DrawableSize(width, height);
+  return height;
+}
+
+void UsePixelScaling(bool on) {
+  if (!state.started) {
+    kit::Fail(kit::KitError::DisplayFailed);
+    return;
+  }
+  kit::backend::UsePixelScaling(on);
+}
+
+void ShowMouseCursor(bool show) {
+  if (!state.started) {
+    kit::Fail(kit::KitError::DisplayFailed);
+    return;
+  }
+  kit::backend::ShowCursor(show);
+}
 
 void SetDisplay(int width, int height, int depth, int vsync) {
   if (!state.started || !IsDisplayMode(width, height, depth)) {
@@ -170,6 +223,9 @@ void InjectMouseMotion(int x, int y) { backend::InjectMouseMotion(x, y); }
 void InjectMouseButton(int button, bool down) { backend::InjectMouseButton(button, down); }
 void InjectWheel(int notches) { backend::InjectWheel(notches); }
 void InjectFocusLoss() { backend::InjectFocusLoss(); }
+void InjectFocusGain() { backend::InjectFocusGain(); }
+bool MouseCursorShown() { return state.started && backend::CursorShown(); }
+bool WindowResizable() { return state.started && backend::Resizable(); }
 int AttachVirtualPad(const char* name) { return backend::AttachVirtualPad(name); }
 void DetachVirtualPad(int handle) { backend::DetachVirtualPad(handle); }
 void SetVirtualPadButton(int handle, int button, bool down) {

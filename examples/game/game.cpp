@@ -1,6 +1,9 @@
 // Cube Catcher: steer the saucer with the arrow keys, the mouse or a gamepad (its left stick
 // or d-pad), catch the falling gold cubes, dodge the red ones. Three red cubes and the game is
-// over. Enter or the pad's South button (Xbox's A) starts a game, Escape quits.
+// over. Enter or the pad's South button (Xbox's A) starts a game, Escape quits. F11 or
+// Alt+Enter switches between the window and fullscreen; the window can be resized (the picture
+// keeps its shape, with bars round it), and losing the focus pauses a game until Enter, South
+// or a click goes on.
 //
 // The saucer tilts into its turns; a cube is caught where the saucer's own pixels meet the
 // frame round the cube (SpritesTouch), so a cube that passes its transparent tips falls on.
@@ -10,7 +13,8 @@
 // generator, which starts the same on every run: given the same keys and mouse at the same
 // frames, the game plays the same. It says what happens on standard output (the console on
 // the web), one line each: "title", "playing", "score N", "lives N", "game over, score N",
-// "pad N NAME" when a pad connects, and "fps N" every 300 frames.
+// "pad N NAME" when a pad connects, "fullscreen", "windowed", "paused", "resumed", and
+// "fps N" every 300 frames.
 #include <kit/kit.h>
 
 #include <cstdio>
@@ -72,6 +76,8 @@ struct Game {
   int frame = 0;       // frames since the game started
   int nextCube = 0;    // the frame the next cube starts falling
   int shown = 0;       // frames shown since the start, for saying the frame rate now and then
+  bool paused = false;  // the window lost the focus while playing
+  bool focused = false;
   Cube cubes[MaxCubes];
   float starX[StarCount], starY[StarCount], starSpeed[StarCount];
 };
@@ -233,8 +239,14 @@ void WatchPads() {
   }
 }
 
+// Down at some time this frame (held, or gone down or up since the last one): Alt+Enter
+// typed quickly goes down and up between two frames, or lets go of Alt in Enter's frame.
+bool AltDown(int key) { return KeyHeld(key) || KeyPressed(key) || KeyReleased(key); }
+bool AltHeld() { return AltDown(KeyAltLeft) || AltDown(KeyAltRight); }
+
+// Enter on its own (with Alt it is the fullscreen switch), or a pad's South.
 bool StartPressed() {
-  if (KeyPressed(KeyEnter)) return true;
+  if (KeyPressed(KeyEnter) && !AltHeld()) return true;
   for (int pad = 1; pad <= 4; ++pad)
     if (GamepadPressed(pad, PadSouth)) return true;
   return false;
@@ -371,6 +383,32 @@ void DrawGameOver() {
   PrintCentred(Width / 2, 320, 18, Ink, "Enter or (A) plays again, Escape quits");
 }
 
+void DrawPaused() {
+  PrintCentred(Width / 2, 200, 40, TitleInk, "PAUSED");
+  PrintCentred(Width / 2, 260, 18, Ink, "Enter or a click goes on");
+}
+
+void SwitchFullscreen() {
+  if (!KeyPressed(KeyF11) && !(KeyPressed(KeyEnter) && AltHeld())) return;
+  if (DisplayIsFullscreen()) {
+    UseWindowedDisplay();
+    Say("windowed");
+  } else {
+    UseFullscreenDisplay();
+    Say("fullscreen");
+  }
+}
+
+// A game stops when the player turns to another window, and waits for them.
+void Pause() {
+  const bool focused = WindowHasFocus();
+  if (game.focused && !focused && game.screen == Screen::Playing && !game.paused) {
+    game.paused = true;
+    Say("paused");
+  }
+  game.focused = focused;
+}
+
 }  // namespace
 
 void DemoMain() {
@@ -399,22 +437,34 @@ void DemoMain() {
   MakeStars();
   ShowSprite(ShipSprite, game.shipX, ShipY, ShipImage);
 
+  AllowWindowResize(true);
   ShowTitle();
   while (KeepRunning()) {
+    const bool go = StartPressed();
     WatchPads();
+    SwitchFullscreen();
+    Pause();
     switch (game.screen) {
       case Screen::Title:
         DrawTitle();
-        if (StartPressed() || MousePressed(MouseLeft)) StartGame();
+        if (go || MousePressed(MouseLeft)) StartGame();
         break;
       case Screen::Playing:
-        Play();
+        if (game.paused) {
+          DrawPaused();
+          if (go || MousePressed(MouseLeft)) {
+            game.paused = false;
+            Say("resumed");
+          }
+        } else {
+          Play();
+        }
         DrawScore();
         DrawHealthBar();
         break;
       case Screen::GameOver:
         DrawGameOver();
-        if (StartPressed()) StartGame();
+        if (go) StartGame();
         break;
     }
     MoveStars();

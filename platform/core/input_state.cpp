@@ -4,14 +4,9 @@
 #include <climits>
 #include <cstdint>
 
-namespace kit {
+#include "platform/core/picture_fit.h"
 
-int MapToPicture(int position, int windowSide, int pictureSide) {
-  if (windowSide <= 0 || pictureSide <= 0 || position < 0) return 0;
-  if (position >= windowSide) return pictureSide - 1;
-  // The picture pixel under the centre of the window pixel, as the scaling samples it.
-  return static_cast<int>(((2LL * position + 1) * pictureSide) / (2LL * windowSide));
-}
+namespace kit {
 
 void InputState::Change(Switch* switches, int slots, int code, bool down) {
   if (code < 1 || code >= slots) return;
@@ -47,9 +42,10 @@ void InputState::Pointer(int x, int y, int windowWidth, int windowHeight) {
 void InputState::FocusLost() {
   for (int k = 1; k < KeySlots; ++k) Change(keys_, KeySlots, k, false);
   for (int k = 1; k < ButtonSlots; ++k) Change(buttons_, ButtonSlots, k, false);
+  focused_ = false;
 }
 
-void InputState::TakeSnapshot(int pictureWidth, int pictureHeight) {
+void InputState::TakeSnapshot(int pictureWidth, int pictureHeight, bool wholeScale) {
   Snap(keys_, keysRead_, KeySlots);
   Snap(buttons_, buttonsRead_, ButtonSlots);
   std::copy(typed_, typed_ + typedCount_, typedRead_);
@@ -58,8 +54,11 @@ void InputState::TakeSnapshot(int pictureWidth, int pictureHeight) {
   typedCount_ = 0;
   wheelRead_ = wheel_;
   wheel_ = 0;
-  pointerXRead_ = MapToPicture(pointerX_, windowWidth_, pictureWidth);
-  pointerYRead_ = MapToPicture(pointerY_, windowHeight_, pictureHeight);
+  const PictureRect shown =
+      FitPicture(windowWidth_, windowHeight_, pictureWidth, pictureHeight, wholeScale);
+  pointerXRead_ = MapToPicture(pointerX_, shown.x, shown.width, pictureWidth);
+  pointerYRead_ = MapToPicture(pointerY_, shown.y, shown.height, pictureHeight);
+  focusedRead_ = focused_;
 }
 
 char32_t InputState::NextTyped() {

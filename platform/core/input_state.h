@@ -13,11 +13,6 @@
 
 namespace kit {
 
-// Where a pointer at `position` window pixels falls on a picture of `pictureSide` pixels
-// stretched over a window of `windowSide` (as the presentation scales it), clamped to the
-// picture; 0 when either side is empty.
-int MapToPicture(int position, int windowSide, int pictureSide);
-
 class InputState {
  public:
   static constexpr int KeySlots = 64;    // key codes 1…63; 0 names no key
@@ -32,12 +27,18 @@ class InputState {
   void Typed(char32_t codePoint);  // 0 is ignored
   void Wheel(int notches);         // positive away from the user; the sum saturates
   void Pointer(int x, int y, int windowWidth, int windowHeight);
-  // Every key and button held goes up (the window will not hear their ups).
+  // Every key and button held goes up (the window will not hear their ups), and the window
+  // reads as unfocused from the next snapshot.
   void FocusLost();
+  void FocusGained() { focused_ = true; }
+
+  // Whether the window has the focus now (not the snapshot's).
+  bool Focused() const { return focused_; }
 
   // ---- The snapshot: what was gathered since the last one, the pointer on a picture of
-  // this size.
-  void TakeSnapshot(int pictureWidth, int pictureHeight);
+  // this size shown as the presentation shows it (core/picture_fit.h) in the window the
+  // pointer was last seen over.
+  void TakeSnapshot(int pictureWidth, int pictureHeight, bool wholeScale = false);
   bool KeyHeld(int code) const { return Read(keysRead_, KeySlots, code).held; }
   bool KeyPressed(int code) const { return Read(keysRead_, KeySlots, code).pressed; }
   bool KeyReleased(int code) const { return Read(keysRead_, KeySlots, code).released; }
@@ -49,6 +50,7 @@ class InputState {
   int WheelNotches() const { return wheelRead_; }
   int PointerX() const { return pointerXRead_; }
   int PointerY() const { return pointerYRead_; }
+  bool HasFocus() const { return focusedRead_; }
 
  private:
   using Switch = SwitchCount;
@@ -63,6 +65,7 @@ class InputState {
   int typedCount_ = 0;
   int wheel_ = 0;
   int pointerX_ = 0, pointerY_ = 0, windowWidth_ = 0, windowHeight_ = 0;
+  bool focused_ = false;
 
   Reading keysRead_[KeySlots];
   Reading buttonsRead_[ButtonSlots];
@@ -70,6 +73,7 @@ class InputState {
   int typedReadCount_ = 0, typedNext_ = 0;
   int wheelRead_ = 0;
   int pointerXRead_ = 0, pointerYRead_ = 0;
+  bool focusedRead_ = false;
 };
 
 }  // namespace kit

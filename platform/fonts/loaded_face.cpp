@@ -61,7 +61,7 @@ bool LoadFace(std::vector<unsigned char> bytes, int checkHeight, std::string& ca
   bool ok = Open(f, cause);
   if (ok) {
     GlyphCells cells;
-    ok = RenderCells(f.face, checkHeight, cells);
+    ok = RenderCells(f.face, checkHeight, cells, CellLayout::WidestAdvanceCentred);
     if (!ok) cause = "FreeType cannot render it at " + std::to_string(checkHeight) + " pixels";
   }
   if (!ok) {
@@ -77,12 +77,13 @@ bool HasLoadedFace() { return state.loaded.face != nullptr; }
 
 bool RenderLoadedGlyphs(int cellHeight, GlyphCells& cells) {
   return state.loaded.face != nullptr && cellHeight > 0 &&
-         RenderCells(state.loaded.face, cellHeight, cells);
+         RenderCells(state.loaded.face, cellHeight, cells, CellLayout::WidestAdvanceCentred);
 }
 
 bool RenderLoadedGlyph(int cellHeight, int cellWidth, char32_t c, unsigned char* cell) {
   return state.loaded.face != nullptr &&
-         RenderCell(state.loaded.face, cellHeight, cellWidth, c, cell);
+         RenderCell(state.loaded.face, cellHeight, cellWidth, c, cell,
+                    CellLayout::WidestAdvanceCentred);
 }
 
 void ReleaseLoadedFace() { Close(state.loaded); }

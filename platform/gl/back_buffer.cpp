@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/core/picture_fit.h"
 #include "platform/gl/window_surface.h"
 #include "platform/gl/gl.h"
 #include "platform/gl/gl_util.h"
@@ -52,6 +53,7 @@ struct {
   // on both paths.
   bool windowDepthMatches = false;
   BackBufferPath path = BackBufferPath::Automatic;
+  bool wholeScale = false;  // UsePixelScaling
   // The drawable's size at the last swap. The driver takes the window's new size only after a
   // swap, so a window just resized by SetClientSize still has a buffer of the old size.
   int swappedWidth = 0, swappedHeight = 0;
@@ -204,6 +206,9 @@ bool FrameInWindow() { return state.framebuffer != 0 && state.inWindow; }
 
 void UseBackBufferPath(BackBufferPath path) { state.path = path; }
 
+void UsePixelScaling(bool whole) { state.wholeScale = whole; }
+bool PixelScaling() { return state.wholeScale; }
+
 void ReleaseBackBuffer() {
   DeleteBuffer(state.framebuffer, state.colour, state.depth);
   state = {};
@@ -280,11 +285,22 @@ void FinishBackBuffer() {
   if (drawableWidth <= 0 || drawableHeight <= 0) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, state.framebuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glDisable(GL_SCISSOR_TEST);  // it would clip the blit
-  const bool sameSize = drawableWidth == state.width && drawableHeight == state.height;
-  // A window resized by the user shows the whole picture stretched to fit.
-  glBlitFramebuffer(0, 0, state.width, state.height, 0, 0, drawableWidth, drawableHeight,
-                    GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+  glDisable(GL_SCISSOR_TEST);  // it would clip the blit and the bars' clear
+  // A window of another size (resized, fullscreen, a high-DPI screen) shows the whole picture
+  // where FitPicture puts it, the place the pointer is mapped through too (input_state.h),
+  // with black bars around it. GL counts rows from the bottom.
+  const PictureRect shown =
+      FitPicture(drawableWidth, drawableHeight, state.width, state.height, state.wholeScale);
+  if (shown.width != drawableWidth || shown.height != drawableHeight) {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  const bool sameSize = shown.width == state.width && shown.height == state.height;
+  const int bottom = drawableHeight - shown.y - shown.height;
+  glBlitFramebuffer(0, 0, state.width, state.height, shown.x, bottom, shown.x + shown.width,
+                    bottom + shown.height, GL_COLOR_BUFFER_BIT,
+                    sameSize || state.wholeScale ? GL_NEAREST : GL_LINEAR);
   state.finished = true;
 }
 

@@ -5,8 +5,7 @@
 namespace kit::backend {
 
 // ---- sdl/window.cpp ----
-// The window's drawable size in pixels (0×0 without a window).
-void DrawableSize(int& width, int& height);
+// DrawableSize (backend.h): the size the back buffer is scaled into.
 void SwapWindow();
 // True once the window has been destroyed by someone else; takes in the window system's
 // pending events first, so that whatever GL has said about the gone drawable is already

@@ -1,7 +1,9 @@
 // The window layer on the web, in place of sdl/: the page's canvas is the window, a WebGL2
 // context its GL context, the document's key events its keys (by `code` through one table,
 // key_codes.h, and typed characters from `key`), the mouse over the canvas in CSS pixels its
-// pointer, the window's blur its focus loss, performance.now its clock.
+// pointer, the window's blur and focus its focus, the Fullscreen API its fullscreen,
+// performance.now its clock. The canvas's backing store has the page's devicePixelRatio
+// times its CSS size, so the picture is drawn at the screen's real pixels.
 // Emscripten's HTML5 API reaches all of them without SDL, whose Emscripten video drives its
 // swap interval through emscripten_set_main_loop, which a program with its own frame loop
 // does not have.
@@ -54,6 +56,11 @@ constexpr int HighestPosition = 32767;
 
 struct {
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+  // The canvas's size in CSS pixels as SetClientSize asked; its backing store has that times
+  // the page's devicePixelRatio, the screen's real pixels.
+  int cssWidth = 0, cssHeight = 0;
+  bool fullscreen = false;  // asked for, and not left since
+  bool resizable = false;
   bool openedHidden = false;
   bool endRequested = false;
   int swapIntervalAsked = 0;
@@ -116,6 +123,102 @@ EM_JS(double, CanvasTop, (), {
   return canvas ? canvas.getBoundingClientRect().top : 0;
 });
 
+// The canvas's CSS size and its backing store at the page's device pixel ratio; in
+// fullscreen, the screen's (the browser's own style makes the canvas cover it).
+EM_JS(void, SizeCanvas, (int cssWidth, int cssHeight), {
+  const canvas = document.getElementById('canvas');
+  if (!canvas) return;
+  canvas.style.width = cssWidth + 'px';
+  canvas.style.height = cssHeight + 'px';
+  const ratio = window.devicePixelRatio || 1;
+  let width = cssWidth, height = cssHeight;
+  if (document.fullscreenElement === canvas) {
+    const box = canvas.getBoundingClientRect();
+    width = box.width;
+    height = box.height;
+  }
+  const pixelsWide = Math.max(1, Math.round(width * ratio));
+  const pixelsHigh = Math.max(1, Math.round(height * ratio));
+  if (canvas.width !== pixelsWide) canvas.width = pixelsWide;
+  if (canvas.height !== pixelsHigh) canvas.height = pixelsHigh;
+});
+
+// What may change the canvas's pixels under the program: fullscreen coming or going, the
+// browser's window resized or moved to a screen of another pixel ratio. The listeners only
+// note it; the event pump sizes the canvas again. A fullscreen the browser ends by itself
+// (its Escape) is noted as such.
+EM_JS(void, WatchCanvas, (int on), {
+  const canvas = document.getElementById('canvas');
+  const watch = Module['kitCanvasWatch'] || (Module['kitCanvasWatch'] = {
+    changed: false, left: false, wanted: false,
+    onChange: () => {
+      watch.changed = true;
+      if (watch.wanted && document.fullscreenElement !== canvas && watch.shown) {
+        watch.wanted = false;
+        watch.left = true;
+      }
+      watch.shown = document.fullscreenElement === canvas;
+    },
+    // Browsers let a page go fullscreen only from a key or a click (or just after one).
+    onGesture: (event) => {
+      if (!watch.wanted || document.fullscreenElement === canvas || !canvas.requestFullscreen) return;
+      if (event && event.type === 'keydown' && event.key === 'Escape') return;
+      canvas.requestFullscreen().catch(() => {});
+    },
+  });
+  const add = on ? 'addEventListener' : 'removeEventListener';
+  document[add]('fullscreenchange', watch.onChange);
+  window[add]('resize', watch.onChange);
+  document[add]('keydown', watch.onGesture, true);
+  document[add]('mousedown', watch.onGesture, true);
+  if (!on) { watch.wanted = false; watch.left = false; watch.shown = false; }
+});
+
+EM_JS(void, WantFullscreen, (int on), {
+  const canvas = document.getElementById('canvas');
+  const watch = Module['kitCanvasWatch'];
+  if (!canvas || !watch) return;
+  watch.wanted = !!on;
+  watch.left = false;
+  if (on) {
+    if (navigator.userActivation && navigator.userActivation.isActive) watch.onGesture(null);
+  } else if (document.fullscreenElement === canvas) {
+    document.exitFullscreen().catch(() => {});
+  }
+});
+
+// The browser's own way out (its Escape), which the page sees as the browser leaving.
+EM_JS(void, LeaveFullscreen, (), {
+  if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+});
+
+EM_JS(int, CanvasFullscreen, (), {
+  const canvas = document.getElementById('canvas');
+  return canvas && document.fullscreenElement === canvas ? 1 : 0;
+});
+
+// 1 for a change since the last call (2 when it was the browser leaving fullscreen).
+EM_JS(int, TakeCanvasChange, (), {
+  const watch = Module['kitCanvasWatch'];
+  if (!watch || !watch.changed) return 0;
+  const left = watch.left;
+  watch.changed = false;
+  watch.left = false;
+  return left ? 2 : 1;
+});
+
+EM_JS(void, SetCanvasCursor, (int show), {
+  const canvas = document.getElementById('canvas');
+  if (canvas) canvas.style.cursor = show ? '' : 'none';
+});
+
+EM_JS(int, CanvasCursorShown, (), {
+  const canvas = document.getElementById('canvas');
+  return canvas && canvas.style.cursor === 'none' ? 0 : 1;
+});
+
+EM_JS(int, PageHasFocus, (), { return document.hasFocus() ? 1 : 0; });
+
 // A right click on the canvas is the program's, not the page's menu.
 EM_JS(void, KeepContextMenu, (int keep), {
   const canvas = document.getElementById('canvas');
@@ -149,7 +252,13 @@ bool Shortcut(const EmscriptenKeyboardEvent& event) {
 
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
   const bool escape = std::strcmp(event->key, "Escape") == 0;
-  if (escape) state.endRequested = true;
+  // In fullscreen Escape is the browser's, which leaves fullscreen; the program goes on. (A
+  // browser that passes it to the page, as one driven by a test does, is made to leave.)
+  if (escape && CanvasFullscreen() != 0) {
+    LeaveFullscreen();
+  } else if (escape) {
+    state.endRequested = true;
+  }
   const int key = system::KeyOfCode(event->code);
   if (!event->repeat) state.input.Key(key, true);
   if (Shortcut(*event)) return EM_FALSE;
@@ -163,13 +272,19 @@ EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* event, void*) {
   return PageKey(key) && !Shortcut(*event) ? EM_TRUE : EM_FALSE;
 }
 
-// The pointer in CSS pixels of the canvas, which its CSS size stretches the picture over.
+// The pointer in CSS pixels of the canvas, turned into its backing store's pixels, which
+// the canvas's CSS size (the page's, or fullscreen's) stretches over it.
 void PointerAt(const EmscriptenMouseEvent& event) {
-  double width = 0, height = 0;
-  emscripten_get_element_css_size(Canvas, &width, &height);
-  state.input.Pointer(static_cast<int>(std::floor(event.clientX - CanvasLeft())),
-                      static_cast<int>(std::floor(event.clientY - CanvasTop())),
-                      static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)));
+  double cssWidth = 0, cssHeight = 0;
+  emscripten_get_element_css_size(Canvas, &cssWidth, &cssHeight);
+  int width = 0, height = 0;
+  emscripten_get_canvas_element_size(Canvas, &width, &height);
+  const auto toPixels = [](double at, double css, int pixels) {
+    const double ratio = css > 0 ? pixels / css : 1;
+    return static_cast<int>(std::clamp(std::floor(at * ratio), -1e9, 1e9));
+  };
+  state.input.Pointer(toPixels(event.clientX - CanvasLeft(), cssWidth, width),
+                      toPixels(event.clientY - CanvasTop(), cssHeight, height), width, height);
 }
 
 // The page numbers the middle button 1 and the right one 2.
@@ -208,6 +323,11 @@ EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
   return EM_FALSE;
 }
 
+EM_BOOL OnFocus(int, const EmscriptenFocusEvent*, void*) {
+  state.input.FocusGained();
+  return EM_FALSE;
+}
+
 // Every listener the window has, set or removed in one place.
 void Listen(bool on) {
   const char* document = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
@@ -219,7 +339,10 @@ void Listen(bool on) {
   emscripten_set_wheel_callback(Canvas, nullptr, EM_TRUE, on ? OnWheel : nullptr);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE,
                                on ? OnBlur : nullptr);
+  emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE,
+                                on ? OnFocus : nullptr);
   KeepContextMenu(on ? 1 : 0);
+  WatchCanvas(on ? 1 : 0);
 }
 
 void Fail(const char* why) {
@@ -242,7 +365,9 @@ bool OpenWindow(const WindowOptions& options) {
   attributes.antialias = EM_FALSE;
   attributes.preserveDrawingBuffer = EM_FALSE;
   attributes.enableExtensionsByDefault = EM_TRUE;
-  emscripten_set_canvas_element_size(Canvas, options.width, options.height);
+  state.cssWidth = options.width;
+  state.cssHeight = options.height;
+  SizeCanvas(state.cssWidth, state.cssHeight);
   state.context = emscripten_webgl_create_context(Canvas, &attributes);
   if (state.context <= 0) {
     state.context = 0;
@@ -258,6 +383,10 @@ bool OpenWindow(const WindowOptions& options) {
   }
   StartCountingGlErrors(options.glDebug);
   state.input = {};
+  if (PageHasFocus() != 0) state.input.FocusGained();
+  state.fullscreen = false;
+  state.resizable = false;
+  SetCanvasCursor(1);
   Listen(true);
   StartCountingRefreshes();
   state.refreshesAtSwap = 0;
@@ -271,6 +400,7 @@ bool OpenWindow(const WindowOptions& options) {
 void CloseWindow() {
   if (!Open()) return;
   system::RestoreEndSignals();
+  if (CanvasFullscreen() != 0) WantFullscreen(0);
   ClosePads();
   Listen(false);
   StopCountingRefreshes();
@@ -291,8 +421,37 @@ void SetTitleCp932(const char* bytes) {
 }
 
 void SetClientSize(int width, int height) {
-  if (Open()) emscripten_set_canvas_element_size(Canvas, width, height);
+  if (!Open()) return;
+  state.cssWidth = width;
+  state.cssHeight = height;
+  SizeCanvas(width, height);
 }
+
+void DrawableSize(int& width, int& height) {
+  width = height = 0;
+  if (Open()) emscripten_get_canvas_element_size(Canvas, &width, &height);
+}
+
+void SetFullscreen(bool on) {
+  if (!Open()) return;
+  state.fullscreen = on;
+  WantFullscreen(on ? 1 : 0);
+}
+
+bool Fullscreen() { return Open() && state.fullscreen; }
+
+// A page cannot let the player drag its canvas's size; the flag is kept for the program.
+void AllowResize(bool allow) {
+  if (Open()) state.resizable = allow;
+}
+
+bool Resizable() { return Open() && state.resizable; }
+
+void ShowCursor(bool show) {
+  if (Open()) SetCanvasCursor(show ? 1 : 0);
+}
+
+bool CursorShown() { return Open() && CanvasCursorShown() != 0; }
 
 void WindowPositionRange(int& low, int& high) {
   low = LowestPosition;
@@ -331,6 +490,11 @@ bool WindowVisible() {
 // The browser delivers events while the program waits (in the swap and in sleeps), straight
 // to the listeners: there is no queue to empty.
 bool PumpEvents() {
+  if (Open()) {
+    const int change = TakeCanvasChange();
+    if (change == 2) state.fullscreen = false;
+    if (change != 0) SizeCanvas(state.cssWidth, state.cssHeight);
+  }
   SettleGlErrors();
   return EndRequested();
 }
@@ -340,18 +504,17 @@ bool EndRequested() {
   return state.endRequested;
 }
 
+// In CSS pixels, the page's units, as the desktop's geometry is in the window system's.
 kit::WindowGeometry ReadWindowGeometry() {
   kit::WindowGeometry g;
   if (!Open()) return g;
-  emscripten_get_canvas_element_size(Canvas, &g.clientWidth, &g.clientHeight);
+  double width = 0, height = 0;
+  emscripten_get_element_css_size(Canvas, &width, &height);
+  g.clientWidth = static_cast<int>(std::lround(width));
+  g.clientHeight = static_cast<int>(std::lround(height));
   g.outerWidth = g.clientWidth;
   g.outerHeight = g.clientHeight;
   return g;
-}
-
-void DrawableSize(int& width, int& height) {
-  width = height = 0;
-  if (Open()) emscripten_get_canvas_element_size(Canvas, &width, &height);
 }
 
 void SwapWindow() {
@@ -444,6 +607,7 @@ void InjectWheel(int notches) {
 }
 
 void InjectFocusLoss() { OnBlur(EMSCRIPTEN_EVENT_BLUR, nullptr, nullptr); }
+void InjectFocusGain() { OnFocus(EMSCRIPTEN_EVENT_FOCUS, nullptr, nullptr); }
 
 // A page has no close box, and closing its tab ends everything at once.
 void InjectCloseRequest() { state.endRequested = true; }

@@ -56,8 +56,22 @@ struct {
   // SDL_SetWindowSize has returned. Put back once, and only within KeepCornerMs, for the
   // same reason as above: a move after that is the user's.
   bool keepingCorner = false;
+  // Leaving fullscreen, SDL and the manager each put the window back in their own time, one
+  // after the other: every move of the window is answered until the time is up.
+  bool keepAfterCorrection = false;
   int keptX = 0, keptY = 0;
   Uint64 keepUntilMs = 0;
+  // The windowed client's corner and size before fullscreen, given back when it ends.
+  bool fullscreen = false;
+  // A trip to fullscreen made as a resizable window (see SetFullscreen), and whether the
+  // window is to be fixed-size again once it is back.
+  bool resizableTrip = false;
+  bool fixedSize = false;
+  // AllowWindowResize while SDL has the window fullscreen, which SDL would ignore: taken once
+  // the window is back.
+  bool resizeAsked = false, resizeAllowed = false;
+  bool coveringByHand = false;  // fullscreen without a manager: moved and sized over the screen
+  int windowedX = 0, windowedY = 0, windowedWidth = 0, windowedHeight = 0;
   int swapIntervalAsked = 0;
   bool swapIntervalGranted = false;
   kit::InputState input;
@@ -125,12 +139,21 @@ int KitButton(Uint8 button) {
   }
 }
 
+// SDL reports the pointer in the window's units, which a high-DPI screen's scaling makes
+// larger than pixels: the input takes it in the drawable's pixels, at the centre of the
+// pixels the unit covers.
 void PointerAt(int x, int y) {
   state.pointerX = x;
   state.pointerY = y;
-  int width = 0, height = 0;
+  int width = 0, height = 0, pixelsWide = 0, pixelsHigh = 0;
   SDL_GetWindowSize(state.window, &width, &height);
-  state.input.Pointer(x, y, width, height);
+  SDL_GL_GetDrawableSize(state.window, &pixelsWide, &pixelsHigh);
+  const auto toPixels = [](int at, int units, int pixels) {
+    if (units <= 0 || units == pixels) return at;
+    return static_cast<int>(((2LL * at + 1) * pixels) / (2LL * units));
+  };
+  state.input.Pointer(toPixels(x, width, pixelsWide), toPixels(y, height, pixelsHigh),
+                      pixelsWide, pixelsHigh);
 }
 
 void Typed(const char* text) {
@@ -149,8 +172,18 @@ void Typed(const char* text) {
 // the corner it had, and is kept no longer.
 void KeepClientCornerAt(int x, int y) {
   if (!state.keepingCorner || (x == state.keptX && y == state.keptY)) return;
-  state.keepingCorner = false;
+  state.keepingCorner = state.keepAfterCorrection;
   SDL_SetWindowPosition(state.window, state.keptX, state.keptY);
+}
+
+// Keeps the client's corner at (x, y) for a while against the manager's moves: once, or
+// (`throughout`) against every move until the time is up.
+void KeepCorner(int x, int y, bool throughout) {
+  state.keptX = x;
+  state.keptY = y;
+  state.keepingCorner = true;
+  state.keepAfterCorrection = throughout;
+  state.keepUntilMs = SDL_GetTicks64() + KeepCornerMs;
 }
 
 void HandleEvent(const SDL_Event& event) {
@@ -165,6 +198,7 @@ void HandleEvent(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) state.endRequested = true;
       // Keys let go of while another window has the focus never come up here.
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) state.input.FocusLost();
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) state.input.FocusGained();
       if (event.window.event == SDL_WINDOWEVENT_MOVED)
         KeepClientCornerAt(event.window.data1, event.window.data2);
       break;
@@ -231,7 +265,10 @@ bool OpenWindow(const WindowOptions& options) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+  // The drawable in the screen's real pixels where the system scales windows (the Windows
+  // manifest's per-monitor awareness does the same there); a window the user cannot resize
+  // until AllowWindowResize.
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
   system::BeforeWindow();
   state.window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -260,8 +297,14 @@ bool OpenWindow(const WindowOptions& options) {
   state.endRequested = false;
   state.awaitingFrame = false;
   state.input = {};
+  if ((SDL_GetWindowFlags(state.window) & SDL_WINDOW_INPUT_FOCUS) != 0) state.input.FocusGained();
   state.pointerX = state.pointerY = 0;
   state.keepingCorner = false;
+  state.fullscreen = false;
+  state.resizableTrip = state.fixedSize = false;
+  state.resizeAsked = false;
+  state.coveringByHand = false;
+  SDL_ShowCursor(SDL_ENABLE);
   return true;
 }
 
@@ -293,14 +336,104 @@ void SetTitleCp932(const char* bytes) {
 
 void SetClientSize(int width, int height) {
   if (state.window == nullptr) return;
-  SDL_GetWindowPosition(state.window, &state.keptX, &state.keptY);
-  state.keepingCorner = true;
-  state.keepUntilMs = SDL_GetTicks64() + KeepCornerMs;
-  SDL_SetWindowSize(state.window, width, height);
+  if (state.fullscreen) {
+    state.windowedWidth = width;
+    state.windowedHeight = height;
+    return;
+  }
   int x = 0, y = 0;
+  SDL_GetWindowPosition(state.window, &x, &y);
+  KeepCorner(x, y, false);
+  SDL_SetWindowSize(state.window, width, height);
   SDL_GetWindowPosition(state.window, &x, &y);
   KeepClientCornerAt(x, y);
 }
+
+void SetFullscreen(bool on) {
+  if (state.window == nullptr || on == state.fullscreen) return;
+  if (on) {
+    SDL_GetWindowPosition(state.window, &state.windowedX, &state.windowedY);
+    SDL_GetWindowSize(state.window, &state.windowedWidth, &state.windowedHeight);
+    state.keepingCorner = false;
+    state.awaitingFrame = false;
+    state.coveringByHand = !system::ManagerMakesFullscreen(state.window);
+    if (state.coveringByHand) {
+      // No manager, so no frame either: the window itself is put over its screen.
+      const int display = std::max(0, SDL_GetWindowDisplayIndex(state.window));
+      SDL_Rect bounds{};
+      if (SDL_GetDisplayBounds(display, &bounds) != 0) return;
+      SDL_SetWindowPosition(state.window, bounds.x, bounds.y);
+      SDL_SetWindowSize(state.window, bounds.w, bounds.h);
+      state.fullscreen = true;
+      return;
+    }
+    // Desktop-sized: the screen keeps its mode, so nothing flickers and no other window moves.
+    // Where the system asks it (system::ResizableForFullscreen), a fixed-size window makes
+    // the trip as a resizable one, with no size limits to change, and is fixed again once back
+    // and settled (its frame, resizable meanwhile, may differ until then).
+    if (!state.resizableTrip && system::ResizableForFullscreen() && !Resizable()) {
+      state.resizableTrip = state.fixedSize = true;
+      SDL_SetWindowResizable(state.window, SDL_TRUE);
+    }
+    if (SDL_SetWindowFullscreen(state.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+      if (state.fixedSize) SDL_SetWindowResizable(state.window, SDL_FALSE);
+      state.resizableTrip = state.fixedSize = false;
+      return;
+    }
+    state.fullscreen = true;
+    return;
+  }
+  state.fullscreen = false;
+  if (state.coveringByHand) {
+    SDL_SetWindowSize(state.window, state.windowedWidth, state.windowedHeight);
+    SDL_SetWindowPosition(state.window, state.windowedX, state.windowedY);
+    return;
+  }
+  SDL_SetWindowFullscreen(state.window, 0);
+  if (state.resizeAsked) {
+    state.resizeAsked = false;
+    SDL_SetWindowResizable(state.window, state.resizeAllowed ? SDL_TRUE : SDL_FALSE);
+  }
+  // SDL (and a manager, in its own time) put back the windowed geometry they kept. A move
+  // asked for now would be turned into the frame's corner with the borders of fullscreen,
+  // which are none: the corner is only kept against a later move, as after SetDisplay, and
+  // the size set where SetDisplay changed it meanwhile.
+  KeepCorner(state.windowedX, state.windowedY, true);
+  int width = 0, height = 0;
+  SDL_GetWindowSize(state.window, &width, &height);
+  if (width != state.windowedWidth || height != state.windowedHeight)
+    SDL_SetWindowSize(state.window, state.windowedWidth, state.windowedHeight);
+}
+
+bool Fullscreen() { return state.window != nullptr && state.fullscreen; }
+
+void AllowResize(bool allow) {
+  if (state.window == nullptr) return;
+  // On a resizable trip the window stays resizable until it is back (see SetFullscreen).
+  if (state.resizableTrip) {
+    state.fixedSize = !allow;
+    return;
+  }
+  if (state.fullscreen && !state.coveringByHand) {
+    state.resizeAsked = true;
+    state.resizeAllowed = allow;
+    return;
+  }
+  SDL_SetWindowResizable(state.window, allow ? SDL_TRUE : SDL_FALSE);
+}
+
+bool Resizable() {
+  if (state.window != nullptr && state.resizeAsked) return state.resizeAllowed;
+  return state.window != nullptr && !state.fixedSize &&
+         (SDL_GetWindowFlags(state.window) & SDL_WINDOW_RESIZABLE) != 0;
+}
+
+void ShowCursor(bool show) {
+  if (state.window != nullptr) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool CursorShown() { return state.window != nullptr && SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
+
 
 void WindowPositionRange(int& low, int& high) {
   low = system::MinWindowPosition();
@@ -355,6 +488,18 @@ bool PumpEvents() {
     // The manager tells the frame's size only once it has framed the window.
     if (state.awaitingFrame && !(FrameBorders() == Borders{})) ApplyPlacement();
     if (state.keepingCorner && SDL_GetTicks64() > state.keepUntilMs) state.keepingCorner = false;
+    if (state.resizableTrip && !state.fullscreen && !state.keepingCorner) {
+      state.resizableTrip = false;
+      if (state.fixedSize) SDL_SetWindowResizable(state.window, SDL_FALSE);
+      state.fixedSize = false;
+    }
+    // Coming back from fullscreen, SDL's own idea of the window's place can be the one it
+    // asked for while the manager put it elsewhere: the window system's is looked at.
+    int x = 0, y = 0;
+    if (state.keepingCorner && state.keepAfterCorrection &&
+        system::ClientCorner(state.window, x, y) && (x != state.keptX || y != state.keptY)) {
+      SDL_SetWindowPosition(state.window, state.keptX, state.keptY);
+    }
   }
   return EndRequested();
 }
@@ -468,6 +613,15 @@ void InjectFocusLoss() {
   SDL_Event event{};
   event.type = SDL_WINDOWEVENT;
   event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  event.window.windowID = SDL_GetWindowID(state.window);
+  SDL_PushEvent(&event);
+}
+
+void InjectFocusGain() {
+  if (state.window == nullptr) return;
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
   event.window.windowID = SDL_GetWindowID(state.window);
   SDL_PushEvent(&event);
 }

@@ -24,6 +24,22 @@ std::string WhyNoWindow(const char* what, const char* sdlError, bool videoStarte
 // every reader gets the caption. Does nothing for a window of another window system.
 void TitleChanged(SDL_Window* window, const std::string& utf8);
 
+// Where the window's client area's top-left corner is on the screen now, as the window system
+// has it: SDL's own position can be one it asked for and the manager then overrode (X11),
+// until a later event tells it. False where it cannot be read.
+bool ClientCorner(SDL_Window* window, int& x, int& y);
+
+// Whether a window manager is there to make a window fullscreen when asked (X11: one that
+// says so on the root window; Windows does it itself). Without one the window is moved and
+// sized over the screen instead.
+bool ManagerMakesFullscreen(SDL_Window* window);
+
+// Whether a fixed-size window goes fullscreen as a resizable one (X11: SDL drops and restores
+// a fixed window's size limits around fullscreen, and openbox answers the restore by moving the
+// frame by its own borders, then refusing moves). Windows changes a window's frame style
+// only by changing its frame's size, so there it stays as it is.
+bool ResizableForFullscreen();
+
 // Window positions this window system can hold.
 int MinWindowPosition();
 int MaxWindowPosition();

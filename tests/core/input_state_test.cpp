@@ -1,5 +1,5 @@
-// InputState fed events by hand: what each snapshot reads, and the pointer's mapping onto a
-// picture stretched over its window.
+// InputState fed events by hand: what each snapshot reads, the focus, and the pointer's
+// mapping onto the picture shown in its window.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -166,25 +166,9 @@ TEST(InputState, WheelSumsItsNotchesPerSnapshotAndSaturates) {
   EXPECT_EQ(s.WheelNotches(), INT_MIN);
 }
 
-TEST(InputState, PointerMapsOntoThePictureAndClampsToIt) {
-  struct Case {
-    int position, windowSide, pictureSide, want;
-  };
-  const Case cases[] = {
-      {0, 640, 640, 0},      {639, 640, 640, 639},  {320, 640, 640, 320},
-      {0, 1280, 640, 0},     {1, 1280, 640, 0},     {2, 1280, 640, 1},  // a window twice as big
-      {1279, 1280, 640, 639}, {640, 1280, 640, 320},
-      {100, 320, 640, 201},  {319, 320, 640, 639},  // half as big: the lower of two
-      {500, 1000, 3, 1},     {332, 1000, 3, 0},     {333, 1000, 3, 1},
-      {-1, 640, 640, 0},     {INT_MIN, 640, 640, 0}, {640, 640, 640, 639},
-      {INT_MAX, 640, 480, 479},
-      {10, 0, 640, 0},       {10, 640, 0, 0},       {10, -5, 640, 0},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(kit::MapToPicture(c.position, c.windowSide, c.pictureSide), c.want)
-        << c.position << " of " << c.windowSide << " onto " << c.pictureSide;
-
-  // The snapshot maps the last position with the window size it came with.
+// The snapshot maps the last position with the window size it came with, through the
+// presentation's fit (core/picture_fit.h, whose own table covers the arithmetic).
+TEST(InputState, PointerMapsThroughTheFitOfTheWindowItCameWith) {
   InputState s;
   s.Pointer(5, 7, 640, 480);
   s.Pointer(1000, 300, 1280, 960);
@@ -196,6 +180,45 @@ TEST(InputState, PointerMapsOntoThePictureAndClampsToIt) {
   s.TakeSnapshot(640, 480);
   EXPECT_EQ(s.PointerX(), 0);
   EXPECT_EQ(s.PointerY(), 479);
+  // A wide window: bars of 160 pixels left and right of a 1280×960 picture. The bar clamps
+  // to the picture's edge column.
+  s.Pointer(100, 480, 1600, 960);
+  s.TakeSnapshot(640, 480);
+  EXPECT_EQ(s.PointerX(), 0);
+  EXPECT_EQ(s.PointerY(), 240);
+  s.Pointer(161, 0, 1600, 960);
+  s.TakeSnapshot(640, 480);
+  EXPECT_EQ(s.PointerX(), 0);
+  s.Pointer(162, 0, 1600, 960);
+  s.TakeSnapshot(640, 480);
+  EXPECT_EQ(s.PointerX(), 1);
+  // Whole-number scaling in a 1000×1000 window: ×1 for 640 wide, centred at 180.
+  s.Pointer(180 + 639, 260, 1000, 1000);
+  s.TakeSnapshot(640, 480, /*wholeScale=*/true);
+  EXPECT_EQ(s.PointerX(), 639);
+  EXPECT_EQ(s.PointerY(), 0);
+}
+
+TEST(InputState, FocusReadsInTheSnapshotAndItsLossReleasesEverything) {
+  InputState s;
+  s.FocusGained();
+  s.Key(K, true);
+  EXPECT_FALSE(s.HasFocus()) << "before a snapshot";
+  s.TakeSnapshot(640, 480);
+  EXPECT_TRUE(s.HasFocus());
+  s.FocusLost();
+  EXPECT_TRUE(s.HasFocus()) << "the snapshot's, until the next one";
+  s.TakeSnapshot(640, 480);
+  EXPECT_FALSE(s.HasFocus());
+  EXPECT_FALSE(s.KeyHeld(K));
+  EXPECT_TRUE(s.KeyReleased(K));
+  // Lost and won back between two frames: the keys are still released, the focus is there.
+  s.Key(K, true);
+  s.FocusLost();
+  s.FocusGained();
+  s.TakeSnapshot(640, 480);
+  EXPECT_TRUE(s.HasFocus());
+  EXPECT_FALSE(s.KeyHeld(K));
 }
 
 }  // namespace

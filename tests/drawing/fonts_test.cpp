@@ -39,6 +39,16 @@ class FontsTest : public DrawingTest {
     return rightmost;
   }
 
+  // The leftmost column of (left…, top…top+rows−1) that is not the backdrop, −1 for none.
+  int LeftmostInk(int left, int top, int rows) const {
+    const std::uint32_t backdrop = PackColour(BackdropRed, BackdropGreen, BackdropBlue);
+    int leftmost = INT_MAX;
+    for (int y = std::max(top, 0); y < std::min(top + rows, Height()); ++y)
+      for (int x = left; x < Width(); ++x)
+        if (Pixel(x, y) != backdrop) leftmost = std::min(leftmost, x);
+    return leftmost == INT_MAX ? -1 : leftmost;
+  }
+
   // The picture of `text` printed at (8, 8) in a new frame.
   std::vector<std::uint32_t> Printed(const char* text) {
     StartFrame();
@@ -120,6 +130,23 @@ TEST_F(FontsTest, AFontFileBecomesTheFaceAtEveryHeight) {
   SetTextColours(White, 0xFF000000u);
   SetFontHeight(32);
   EXPECT_EQ(Printed(text), builtIn);
+}
+
+// A proportional font's widest glyph is drawn whole, inside its own cell: "W" in DejaVu Sans
+// is about twice as wide as its "0", and a cell of the "0"'s advance would cut it to that.
+TEST_F(FontsTest, AProportionalFontsWideGlyphsAreWholeInTheirCells) {
+  ASSERT_TRUE(LoadFont((FontDir + "/DejaVuSans.ttf").c_str()));
+  for (int height : {16, 32, 64}) {
+    SetFontHeight(height);
+    const int cell = TextWidth("W");
+    Printed("0");
+    const int zero = RightmostInk(0, 8, height) - LeftmostInk(0, 8, height) + 1;
+    Printed("W");
+    const int left = LeftmostInk(0, 8, height), right = RightmostInk(0, 8, height);
+    EXPECT_GT(right - left + 1, zero * 3 / 2) << height << ": the W is cut to a narrow cell";
+    EXPECT_GE(left, 8) << height;
+    EXPECT_LT(right, 8 + cell) << height;
+  }
 }
 
 TEST_F(FontsTest, AFileThatIsNoFontIsRefusedAndTheFaceStays) {

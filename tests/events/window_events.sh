@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # display-test under a window manager (openbox), meeting what a user or the system does to its
-# window: each way of closing it, resizing, maximising and minimising it, the end signals, the
+# window: each way of closing it, trying to resize and maximise it, minimising it, the end signals, the
 # window destroyed by another client, and the X connection lost.
 # Usage (on with-xvfb.sh --wm's Xvfb): window_events.sh BUILD_DIR CASE
 set -u
@@ -136,20 +136,25 @@ escape)
   expect_exit 0 "ended by Escape"
   expect_quiet_stderr
   ;;
-resize-and-maximise)
+fixed-size)
+  # The display test never allows resizing: its frame offers no resize or maximise, a resize
+  # asked of it is refused, and the whole picture stays at 1024x768.
   start_settled
+  actions=$(xprop -id "$E2E_WID" _NET_WM_ALLOWED_ACTIONS)
+  case $actions in
+    *_NET_WM_ACTION_RESIZE* | *_NET_WM_ACTION_MAXIMIZE*)
+      e2e_fail "the manager lets the user resize the window: $actions" ;;
+  esac
   xdotool windowsize "$E2E_WID" 800 600
-  e2e_wait_until "client area 800x600" client_size_is 800 600
-  e2e_wait_until "the whole picture stretched to 800x600" shows_stretched 800 600
   wmctrl -i -r "$E2E_WID" -b add,maximized_vert,maximized_horz
-  e2e_wait_until "a maximised window" bash -c \
-    "xprop -id $E2E_WID _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ"
-  e2e_wait_until "a window wider than 1024" bash -c \
-    "[ \"\$(xwininfo -id $E2E_WID | awk '/^ *Width:/ { print \$NF }')\" -gt 1024 ]"
-  read -r _ _ w h <<<"$(e2e_client_geometry "$E2E_WID")"
-  e2e_wait_until "the whole picture stretched to ${w}x${h}" shows_stretched "$w" "$h"
+  # Asked of the manager in order after those two: once its answer is in, theirs is too.
+  xdotool windowmove "$E2E_WID" 200 100
+  e2e_wait_until "the window moved to 200,100" bash -c \
+    "xwininfo -id $E2E_WID | grep -q 'Absolute upper-left X: *20[0-9]'"
+  client_size_is 1024 768 || e2e_fail "the fixed-size window was resized"
+  e2e_wait_until "the whole picture at 1024x768" shows_stretched 1024 768
   e2e_key "$E2E_WID" Escape
-  expect_exit 0 "ended by Escape after resizing"
+  expect_exit 0 "ended by Escape after the refused resize"
   expect_quiet_stderr
   ;;
 minimise-restore)

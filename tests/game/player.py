@@ -5,6 +5,9 @@ gamepad:
 
   1. the title screen (or, for a later round, the game over screen): its big words, and the
      saucer; with a pad, the pad plugged in and the game saying it sees it;
+  1b. in the first round, F11 takes it fullscreen, the title's words scaled onto the whole
+     screen (on the web: Alt+Enter, the canvas the page's fullscreen element at the screen's
+     pixels), and Alt+Enter brings the window back where and as big as it was;
   2. Enter (the pad: South) starts a game: the big words are gone;
   3. the saucer moves right while the right arrow (the d-pad's right) is held, then left with
      the left arrow (the left stick pushed left);
@@ -134,8 +137,53 @@ class X11Game:
             capture_output=True, check=True).stdout
         return Image.open(io.BytesIO(png)).convert("RGB")
 
+    def Geometry(self):
+        return subprocess.run(["xwininfo", "-id", self.window], capture_output=True,
+                              text=True).stdout
+
+    def Place(self, info=None):
+        """The client's (x, y, width, height) on the screen."""
+        value = {line.split(":")[0].strip(): line.split(":")[-1].strip()
+                 for line in (info or self.Geometry()).splitlines() if ":" in line}
+        try:
+            return tuple(int(value[k]) for k in ("Absolute upper-left X",
+                                                 "Absolute upper-left Y", "Width", "Height"))
+        except (KeyError, ValueError):
+            return None
+
+    def Fullscreen(self, guard):
+        root = subprocess.run(["xwininfo", "-root"], capture_output=True, text=True).stdout
+        screen = self.Place(root)[2:]
+        before = self.Place()
+        self.Key("f11")
+        WaitForLine(self, "fullscreen", guard)
+        Guarded("the window to cover the %dx%d screen (it is at %s)" % (screen + (self.Place(),)),
+                lambda: self.Place() == (0, 0) + screen, guard)
+        # The picture where the kit's fit puts it: as high as the screen, 4:3, centred.
+        width = (2 * screen[1] * Width + Height) // (2 * Height)
+        left = (screen[0] - width) // 2
+
+        def Scaled():
+            png = subprocess.run(
+                ["/usr/bin/import", "-window", "root", "-crop",
+                 "%dx%d+%d+0" % (width, screen[1], left), "+repage", "png:-"],
+                capture_output=True, check=True).stdout
+            return Image.open(io.BytesIO(png)).convert("RGB").resize((Width, Height))
+        picture = Guarded("the title's words scaled onto the screen",
+                          lambda: (lambda p: p if CountColour(p, WordsBox, TitleInk) > 300
+                                   else None)(Scaled()), guard)
+        print("F11: fullscreen on the %dx%d screen, the title %dx%d at x %d (%d pixels of its "
+              "words)" % (screen + (width, screen[1], left,
+                                    CountColour(picture, WordsBox, TitleInk))))
+        self.Key("alt+enter")
+        WaitForLine(self, "windowed", guard)
+        Guarded("the window back at %s (it is at %s)" % (before, self.Place()),
+                lambda: self.Place() == before, guard)
+        print("Alt+Enter: the window back at %d,%d, %dx%d" % before)
+
     def Key(self, name, action="key"):
-        names = {"enter": "Return", "right": "Right", "left": "Left", "escape": "Escape"}
+        names = {"enter": "Return", "right": "Right", "left": "Left", "escape": "Escape",
+                 "f11": "F11", "alt+enter": "alt+Return"}
         if action == "key":
             # Pressed as a person does, held for a few frames.
             self.Key(name, "keydown")
@@ -178,6 +226,30 @@ class WebGame:
         if action in ("key", "keyup"):
             chain.key_up(key)
         chain.perform()
+
+    def Fullscreen(self, guard):
+        """Alt+Enter (the browser keeps F11 for its own window)."""
+        from selenium.webdriver.common.action_chains import ActionChains
+
+        def AltEnter():
+            ActionChains(self.session.driver).key_down(self.keys.ALT).key_down(
+                self.keys.RETURN).key_up(self.keys.RETURN).key_up(self.keys.ALT).perform()
+        size = self.session.Js("[canvas.width, canvas.height]")
+        AltEnter()
+        WaitForLine(self, "fullscreen", guard)
+        Guarded("the canvas to be the page's fullscreen element at the screen's pixels",
+                lambda: self.session.Js(
+                    "document.fullscreenElement === canvas && canvas.width === "
+                    "Math.round(canvas.getBoundingClientRect().width * devicePixelRatio)"),
+                guard)
+        full = self.session.Js("[canvas.width, canvas.height]")
+        print("Alt+Enter: the canvas fullscreen, %dx%d pixels" % tuple(full))
+        AltEnter()
+        WaitForLine(self, "windowed", guard)
+        Guarded("the canvas back at %dx%d" % tuple(size),
+                lambda: self.session.Js("document.fullscreenElement === null && "
+                                        "[canvas.width, canvas.height]") == size, guard)
+        print("Alt+Enter: the canvas back at %dx%d" % tuple(size))
 
     def MouseTo(self, x, y):
         from selenium.webdriver.common.action_chains import ActionChains
@@ -304,6 +376,8 @@ def Play(game, guard, shot=None, pad=None, first=True):
                                ShipCentre(p) is not None, guard)
         print("title screen: its words (%d pixels) and the saucer"
               % CountColour(title, WordsBox, TitleInk))
+        # 1b. Fullscreen and back.
+        game.Fullscreen(guard)
     if pad is not None:
         pad.Plug("Player Pad")
         WaitForLine(game, "pad 1 Player Pad", guard)

@@ -3,7 +3,8 @@
 # in force: keys are read by their place (the key that types y there is KeyZ), typed text with
 # the layout and Shift applied, a keysym outside the layout, the pointer on a window stretched
 # to twice the picture and clamped outside it, the three buttons, the wheel both ways, focus
-# taken by another window while a key is held, and Escape.
+# taken by another window while a key is held, fullscreen with the pointer mapped through its
+# scaling, and Escape.
 # Usage (on with-xvfb.sh --wm's Xvfb): input_x11_e2e.sh BUILD_DIR
 set -u
 . "$(dirname "$0")/../e2e/lib.sh"
@@ -94,9 +95,28 @@ xdotool mousemove --window "$probe_wid" 10 10
 xdotool keydown shift
 expect "down ShiftLeft"
 focus "$other"
-expect "up ShiftLeft"
+expect "up ShiftLeft" "focus 0"
 xdotool keyup shift
 focus "$probe_wid"
+expect "focus 1"
+
+# ---- Fullscreen: the window covers the 1920x1080 screen, the 320x240 picture scaled 4.5
+# times to 1440x1080 at (240, 0); a point on the screen maps to the picture pixel under it,
+# and a bar to the picture's edge. Alt+Enter puts the window back where and as it was.
+before=$(e2e_client_geometry "$probe_wid")
+xdotool key --clearmodifiers F11
+expect "fullscreen 1" "window 1920 1080"
+geometry_is() { [ "$(e2e_client_geometry "$probe_wid")" = "$1" ]; }
+e2e_wait_until "the window covering the screen" geometry_is "0 0 1920 1080"
+xdotool mousemove 692 227  # screen pixels: 240 + 4.5 × 100 + 2, 4.5 × 50 + 2
+expect "mouse 100 50"
+xdotool click 1
+expect "button 1 down" "button 1 up"
+xdotool mousemove 100 500  # the left bar; row 500 is picture row 500 / 4.5
+expect "mouse 0 111"
+xdotool key --clearmodifiers alt+Return
+expect "fullscreen 0" "window 640 480"
+e2e_wait_until "the window back at $before" geometry_is "$before"
 
 # ---- Escape still ends it
 xdotool key --clearmodifiers Escape

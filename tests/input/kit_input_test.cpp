@@ -184,8 +184,8 @@ TEST_F(KitInput, CodesThatNameNoKeyOrButtonAreRefused) {
   for (int key = 1; key < KeyCount; ++key) EXPECT_EQ(KeyPressed(key), false) << key;
 }
 
-// The picture is stretched over the whole client area, so the pointer is mapped through the
-// same scaling and clamped to the picture.
+// The picture is scaled into the client area with its aspect kept and bars around it, so the
+// pointer is mapped through the same place and scale and clamped to the picture.
 TEST_F(KitInput, ThePointerIsInBackBufferPixelsThroughTheWindowsScaling) {
   struct Case {
     int displayWidth, displayHeight, windowWidth, windowHeight;
@@ -196,7 +196,12 @@ TEST_F(KitInput, ThePointerIsInBackBufferPixelsThroughTheWindowsScaling) {
       {640, 480, 640, 480, 123, 456, 123, 456},
       {640, 480, 1280, 960, 1000, 300, 500, 150},  // a window twice the picture
       {640, 480, 1280, 960, 1279, 959, 639, 479},
-      {320, 240, 960, 480, 481, 239, 160, 119},  // stretched three times across, twice down
+      {320, 240, 960, 480, 481, 239, 160, 119},  // twice as big, bars of 160 left and right
+      {320, 240, 960, 480, 159, 100, 0, 50},     // on the left bar: the first column
+      {320, 240, 960, 480, 800, 100, 319, 50},   // on the right bar: the last column
+      {320, 240, 400, 600, 200, 149, 160, 0},    // bars above and below: 400×300 at y 150
+      {320, 240, 400, 600, 200, 150, 160, 0},
+      {320, 240, 400, 600, 200, 151, 160, 1},
       {640, 480, 320, 240, 100, 200, 201, 401},  // a window smaller than the picture
       {640, 480, 1280, 960, -40, 5000, 0, 479},  // outside: clamped to the picture
       {640, 480, 1280, 960, 99999, -1, 639, 0},

@@ -390,6 +390,10 @@ windows() {
   for example in "${examples[@]}" "$interactive"; do
     x86_64-w64-mingw32-objdump -h "$work/examples-zip/build/$example.exe" | grep -q '\.rsrc' ||
       e2e_fail "$example.exe has no resources: the kit's manifest (lib/kit/*.res) was not linked"
+    # Its text, stored as it is: per-monitor DPI awareness, so the picture is drawn at the
+    # screen's real pixels on a scaled display.
+    grep -aq '<dpiAwareness[^>]*>PerMonitorV2' "$work/examples-zip/build/$example.exe" ||
+      e2e_fail "$example.exe's manifest does not ask for per-monitor DPI awareness (v2)"
   done
 
   . "$root/scripts/wine-env.sh"

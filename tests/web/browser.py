@@ -124,8 +124,9 @@ def StopProcess(pid, grace=5):
 class Session:
     """One served bundle in one headless Chromium. Use as a context manager."""
 
-    def __init__(self, bundle, isolation=True, guard=60):
+    def __init__(self, bundle, isolation=True, guard=60, scale=1):
         self.guard = guard
+        self.scale = scale  # the screen's device scale factor (devicePixelRatio)
         self.scratch = tempfile.TemporaryDirectory(prefix="kit-web-")
         self.server = None
         self.driver = None
@@ -167,7 +168,7 @@ class Session:
             "--disable-background-networking", "--disable-component-update", "--disable-sync",
             "--user-data-dir=" + os.path.join(self.scratch.name, "profile"),
             "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
-            "--window-size=1280,1024", "--force-device-scale-factor=1",
+            "--window-size=1280,1024", "--force-device-scale-factor=%g" % self.scale,
             # A headless page counts as hidden to some throttles; the frame clock must not be.
             "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
             "--disable-backgrounding-occluded-windows",

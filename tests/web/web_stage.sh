@@ -34,6 +34,8 @@ echo "---- the page check: colours on the canvas, the window's ranges on the web
 probe=$dir/tests/input/input_probe-page
 echo "---- the keyboard and mouse on the input probe's page in $probe"
 "$python" "$here/input_checks.py" "$probe" || exit 1
+echo "---- the window on the input probe's page at a device scale of 2: fullscreen, the pointer"
+"$python" "$here/window_checks.py" "$probe" || exit 1
 
 echo "---- the gamepads on the pad probe's page, navigator.getGamepads scripted"
 "$python" "$here/pad_checks.py" "$dir/tests/input/pad_probe-page" || exit 1

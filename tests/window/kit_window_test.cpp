@@ -291,6 +291,142 @@ TEST_F(KitWindow, PlaceWindowPutsTheOuterCornerThereWithoutAWindowManager) {
   EXPECT_EQ(kit::ReadWindowGeometry().outerX, right);  // the last good place stays
 }
 
+// The back buffer keeps SetDisplay's size whatever the window's; the window's size is its
+// drawable's pixels (the same as its size where the system does not scale).
+TEST_F(KitWindow, DisplayAndWindowSizesFollowSetDisplayAndTheWindowApart) {
+  EXPECT_EQ(DisplayWidth(), 640);
+  EXPECT_EQ(DisplayHeight(), 480);
+  EXPECT_EQ(WindowWidth(), 640);
+  EXPECT_EQ(WindowHeight(), 480);
+  SetDisplay(320, 200, 32, 0);
+  EXPECT_EQ(DisplayWidth(), 320);
+  EXPECT_EQ(DisplayHeight(), 200);
+  EXPECT_EQ(WindowWidth(), 320);
+  EXPECT_EQ(WindowHeight(), 200);
+  kit::ResizeWindow(900, 500);
+  PresentFrame();
+  EXPECT_EQ(DisplayWidth(), 320) << "a resized window changed the back buffer";
+  EXPECT_EQ(DisplayHeight(), 200);
+  EXPECT_EQ(WindowWidth(), 900);
+  EXPECT_EQ(WindowHeight(), 500);
+  int w = 0, h = 0;
+  kit::ReadBackBuffer(w, h);
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 200);
+  SetDisplay(7000, 200, 8, 0);  // refused: nothing changes
+  EXPECT_EQ(DisplayWidth(), 320);
+  EXPECT_EQ(WindowWidth(), 900);
+}
+
+// Fullscreen covers the screen with-xvfb.sh gives (1920×1080) whether or not a manager is
+// there to do it (here there is none natively), the back buffer kept; windowed again, the
+// window is back at its size and corner. A window that is shown: a hidden one has no screen
+// to cover on Windows.
+TEST(KitWindowShown, FullscreenCoversTheScreenAndWindowedPutsTheWindowBack) {
+  ASSERT_TRUE(kit_test::StartKit(/*hidden=*/false));
+  SetDisplay(320, 240, 32, 0);
+  PlaceWindow(100, 80);
+  PresentFrame();
+  const kit::WindowGeometry before = kit::ReadWindowGeometry();
+  for (int round = 0; round < 3; ++round) {
+    UseFullscreenDisplay();
+    EXPECT_TRUE(DisplayIsFullscreen());
+    for (int i = 0; i < 3; ++i) PresentFrame();
+    EXPECT_EQ(WindowWidth(), 1920) << "round " << round;
+    EXPECT_EQ(WindowHeight(), 1080) << "round " << round;
+    EXPECT_EQ(DisplayWidth(), 320);
+    UseWindowedDisplay();
+    EXPECT_FALSE(DisplayIsFullscreen());
+    for (int i = 0; i < 3; ++i) PresentFrame();
+    const kit::WindowGeometry after = kit::ReadWindowGeometry();
+    EXPECT_EQ(after.clientWidth, before.clientWidth) << "round " << round;
+    EXPECT_EQ(after.clientHeight, before.clientHeight) << "round " << round;
+    EXPECT_EQ(after.clientX, before.clientX) << "round " << round;
+    EXPECT_EQ(after.clientY, before.clientY) << "round " << round;
+  }
+  UseWindowedDisplay();  // again: nothing to do
+  EXPECT_EQ(kit::LastError(), KitError::None);
+  // Resizing allowed, and then refused, while fullscreen: what was said last holds once back.
+  for (bool allow : {true, false}) {
+    UseFullscreenDisplay();
+    PresentFrame();
+    AllowWindowResize(allow);
+    AllowWindowResize(!allow);
+    AllowWindowResize(allow);
+    UseWindowedDisplay();
+    for (int i = 0; i < 200; ++i) PresentFrame();  // past the time the corner is kept
+    EXPECT_EQ(kit::WindowResizable(), allow);
+  }
+  kit_test::EndKit();
+}
+
+// What the window lets the user do and shows them, each switched both ways and back to its
+// start-up state by a fresh start.
+TEST_F(KitWindow, ResizingCursorAndScalingSwitchBothWaysAndStartOff) {
+  EXPECT_FALSE(kit::WindowResizable()) << "resizable at start-up";
+  EXPECT_TRUE(kit::MouseCursorShown());
+  for (bool on : {true, false, true}) {
+    AllowWindowResize(on);
+    EXPECT_EQ(kit::WindowResizable(), on);
+    ShowMouseCursor(!on);
+    EXPECT_EQ(kit::MouseCursorShown(), !on);
+    UsePixelScaling(on);
+    PresentFrame();
+    EXPECT_EQ(kit::LastError(), KitError::None);
+  }
+  ASSERT_TRUE(RestartKit());
+  EXPECT_FALSE(kit::WindowResizable());
+  EXPECT_TRUE(kit::MouseCursorShown());
+  EXPECT_FALSE(DisplayIsFullscreen());
+}
+
+// The focus is read in the frame's snapshot, as the keys are: a change shows from the next
+// frame, and a loss and gain between two frames still releases what was held.
+TEST_F(KitWindow, WindowHasFocusFollowsTheWindowFromTheNextFrame) {
+  kit::InjectFocusGain();
+  EXPECT_TRUE(KeepRunning());
+  PresentFrame();
+  EXPECT_TRUE(WindowHasFocus());
+  kit::InjectKeyDown(KeyA);
+  PresentFrame();
+  ASSERT_TRUE(KeyHeld(KeyA));
+  kit::InjectFocusLoss();
+  EXPECT_TRUE(WindowHasFocus()) << "changed within the frame";
+  PresentFrame();
+  EXPECT_FALSE(WindowHasFocus());
+  EXPECT_FALSE(KeyHeld(KeyA));
+  kit::InjectKeyDown(KeyA);
+  kit::InjectFocusLoss();
+  kit::InjectFocusGain();
+  PresentFrame();
+  EXPECT_TRUE(WindowHasFocus());
+  EXPECT_FALSE(KeyHeld(KeyA));
+  EXPECT_TRUE(KeepRunning()) << "losing the focus ends nothing";
+}
+
+// Pixel scaling maps the pointer through whole multiples: a 100×100 picture in a 350×260
+// window is ×2 at (75, 30); smooth, ×2.6 at (45, 0).
+TEST_F(KitWindow, PixelScalingMapsThePointerThroughWholeMultiples) {
+  SetDisplay(100, 100, 32, 0);
+  kit::ResizeWindow(350, 260);
+  PresentFrame();
+  struct Case {
+    bool whole;
+    int x, y, wantX, wantY;
+  } const cases[] = {
+      {true, 75, 30, 0, 0},    {true, 76, 31, 0, 0},    {true, 77, 32, 1, 1},
+      {true, 274, 229, 99, 99}, {true, 10, 250, 0, 99}, {false, 45, 0, 0, 0},
+      {false, 304, 259, 99, 99}, {false, 175, 130, 50, 50},
+  };
+  for (const Case& c : cases) {
+    UsePixelScaling(c.whole);
+    kit::InjectMouseMotion(c.x, c.y);
+    PresentFrame();
+    EXPECT_EQ(MouseX(), c.wantX) << (c.whole ? "whole " : "smooth ") << c.x << "," << c.y;
+    EXPECT_EQ(MouseY(), c.wantY) << (c.whole ? "whole " : "smooth ") << c.x << "," << c.y;
+  }
+}
+
 TEST_F(KitWindow, SetCaptionRefusesNull) {
   SetCaption(nullptr);
   EXPECT_EQ(kit::LastError(), KitError::BadArgument);

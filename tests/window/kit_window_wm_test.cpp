@@ -4,10 +4,13 @@
 // with the frame's real borders around the client, each axis on its own; and SetDisplay keeps
 // the client's corner. The kit's test seam minimises and restores the window through its
 // window layer, as the manager does at a user's click; where the window is, is read from the
-// window system itself (system_window_view.h) as well as from the kit.
+// window system itself (system_window_view.h) as well as from the kit. Fullscreen covers the
+// screen with the picture letterboxed where the fit puts it (read back from the screen), and
+// round trips to it and back leave the window exactly where and as big as it was.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "platform/kit.h"
 #include "platform/kit_diagnostics.h"
@@ -203,6 +206,160 @@ TEST(KitWindowUnderAWindowManager, SetDisplayKeepsTheClientCornerOnEachAxis) {
     })) << "the client's corner moved from (" << before.clientX << ", " << before.clientY
         << ") to (" << after.clientX << ", " << after.clientY << ")";
   }
+  kit_test::EndKit();
+}
+
+// ---- Fullscreen ---------------------------------------------------------------------
+
+// The window covering the whole screen, as the window system has it, and the kit drawing
+// into all of it.
+bool CoversTheScreen() {
+  kit_test::SystemWindowView v;
+  return kit_test::ReadSystemWindowView(v) && v.outerX == 0 && v.outerY == 0 &&
+         v.outerWidth == ScreenWidth && v.outerHeight == ScreenHeight && v.clientX == 0 &&
+         v.clientY == 0 && WindowWidth() == ScreenWidth && WindowHeight() == ScreenHeight;
+}
+
+struct Where {
+  kit_test::SystemWindowView view;
+  kit::WindowGeometry kit;
+};
+Where Now() { return {SystemView(), kit::ReadWindowGeometry()}; }
+// The client's size and corner, and the frame's corner once the window is fixed-size again
+// (a fixed-size window goes fullscreen as a resizable one, whose frame may be thicker, or,
+// under openbox, keep a grip below the client: the frame's size is not compared).
+bool Same(const Where& a, const Where& b) {
+  return (kit::WindowResizable() ||
+          (a.view.outerX == b.view.outerX && a.view.outerY == b.view.outerY)) &&
+         a.view.clientX == b.view.clientX && a.view.clientY == b.view.clientY &&
+         a.kit.clientWidth == b.kit.clientWidth && a.kit.clientHeight == b.kit.clientHeight &&
+         a.kit.clientX == b.kit.clientX && a.kit.clientY == b.kit.clientY;
+}
+std::string Describe(const Where& w) {
+  return "outer " + std::to_string(w.view.outerX) + "," + std::to_string(w.view.outerY) + " " +
+         std::to_string(w.view.outerWidth) + "x" + std::to_string(w.view.outerHeight) +
+         ", client " + std::to_string(w.view.clientX) + "," + std::to_string(w.view.clientY) +
+         " " + std::to_string(w.kit.clientWidth) + "x" + std::to_string(w.kit.clientHeight) +
+         " (the kit's client corner " + std::to_string(w.kit.clientX) + "," +
+         std::to_string(w.kit.clientY) + ")";
+}
+
+constexpr std::uint32_t Backdrop = 0xFF2050A0;  // exact in an RGBA8 buffer and on the screen
+constexpr std::uint32_t Marker = 0xFFFFFFFF;
+
+// A 320×240 picture: the backdrop, with an 8×8 white square at (10, 20).
+void ShowMarkedPicture() {
+  SetDisplay(320, 240, 32, 0);
+  SetBackdropColour(Backdrop);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) PlotDot(x, y, Marker);
+  GrabImage(1, 0, 0, 8, 8, 0);
+  ShowSprite(1, 10, 20, 1);
+}
+
+bool ScreenShows(int x, int y, std::uint32_t colour) {
+  unsigned rgb = 0;
+  return kit_test::ReadScreenPixel(x, y, rgb) && rgb == (colour & 0xFFFFFFu);
+}
+
+TEST(KitWindowUnderAWindowManager, FullscreenCoversTheScreenWithThePictureLetterboxed) {
+  ASSERT_TRUE(StartFramed());
+  ShowMarkedPicture();
+  UsePixelScaling(true);
+  UseFullscreenDisplay();
+  EXPECT_TRUE(DisplayIsFullscreen());
+  ASSERT_TRUE(PresentUntil(CoversTheScreen)) << "fullscreen never covered the screen";
+  EXPECT_EQ(DisplayWidth(), 320);
+  EXPECT_EQ(DisplayHeight(), 240);
+  // ×4 (1080 / 240 = 4.5) whole: 1280×960 at (320, 60), black around it. Each edge is looked
+  // at on both sides, and the marker's corners, 4 screen pixels a picture pixel.
+  struct Point {
+    const char* what;
+    int x, y;
+    std::uint32_t colour;
+  } const points[] = {
+      {"left bar", 319, 500, 0xFF000000},   {"left edge", 320, 500, Backdrop},
+      {"right edge", 1599, 500, Backdrop},  {"right bar", 1600, 500, 0xFF000000},
+      {"top bar", 900, 59, 0xFF000000},     {"top edge", 900, 60, Backdrop},
+      {"bottom edge", 900, 1019, Backdrop}, {"bottom bar", 900, 1020, 0xFF000000},
+      {"before the marker", 359, 140, Backdrop}, {"the marker's corner", 360, 140, Marker},
+      {"the marker's far corner", 391, 171, Marker}, {"after the marker", 392, 172, Backdrop},
+  };
+  const auto allShown = [&] {
+    for (const Point& p : points)
+      if (!ScreenShows(p.x, p.y, p.colour)) return false;
+    return true;
+  };
+  EXPECT_TRUE(PresentUntil(allShown)) << "the screen never showed the letterboxed picture";
+  for (const Point& p : points) {
+    unsigned rgb = 0;
+    EXPECT_TRUE(kit_test::ReadScreenPixel(p.x, p.y, rgb));
+    EXPECT_EQ(rgb, p.colour & 0xFFFFFFu) << p.what << " at " << p.x << "," << p.y;
+  }
+  // The pointer through the same place: screen (361, 141) is picture pixel (10, 20); the bars
+  // clamp to the picture's edges.
+  const int clicks[][4] = {{361, 141, 10, 20}, {100, 5, 0, 0}, {1919, 1079, 319, 239},
+                           {323, 63, 0, 0},    {324, 64, 1, 1}};
+  for (const auto& c : clicks) {
+    kit::InjectMouseMotion(c[0], c[1]);
+    PresentFrame();
+    EXPECT_EQ(MouseX(), c[2]) << c[0] << "," << c[1];
+    EXPECT_EQ(MouseY(), c[3]) << c[0] << "," << c[1];
+  }
+  // Smooth scaling: 1440×1080 at (240, 0), the marker from (285, 90) to (321, 126).
+  UsePixelScaling(false);
+  EXPECT_TRUE(PresentUntil([] {
+    return ScreenShows(230, 500, 0xFF000000) && ScreenShows(250, 500, Backdrop) &&
+           ScreenShows(1670, 500, Backdrop) && ScreenShows(1690, 500, 0xFF000000) &&
+           ScreenShows(300, 108, Marker) && ScreenShows(280, 108, Backdrop);
+  })) << "the smoothly scaled picture was not where the fit puts it";
+  UseWindowedDisplay();
+  EXPECT_FALSE(DisplayIsFullscreen());
+  kit_test::EndKit();
+}
+
+// Ten round trips, each waiting for the manager to have done its part both ways: the window
+// comes back exactly where and as big as it was, and stays there.
+TEST(KitWindowUnderAWindowManager, TenFullscreenRoundTripsRestoreTheExactGeometry) {
+  ASSERT_TRUE(StartFramed());
+  SetDisplay(800, 600, 32, 0);
+  PlaceWindow(300, 200);
+  ASSERT_TRUE(SettlesAt(300, 200));
+  const Where before = Now();
+  for (int round = 1; round <= 10; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    UseFullscreenDisplay();
+    ASSERT_TRUE(PresentUntil(CoversTheScreen)) << "not fullscreen: " << Describe(Now());
+    UseWindowedDisplay();
+    ASSERT_TRUE(PresentUntil([&] { return Same(Now(), before) && !kit::WindowResizable(); }))
+        << "back at " << Describe(Now()) << ", was " << Describe(before);
+    // The manager may still move it after the kit's calls have returned.
+    for (int i = 0; i < 20; ++i) PresentFrame();
+    ASSERT_TRUE(Same(Now(), before)) << "moved to " << Describe(Now()) << ", was "
+                                     << Describe(before);
+    EXPECT_EQ(WindowWidth(), 800);
+    EXPECT_EQ(WindowHeight(), 600);
+  }
+  // Resizing allowed while fullscreen: resizable once back, and still so once settled.
+  UseFullscreenDisplay();
+  ASSERT_TRUE(PresentUntil(CoversTheScreen));
+  AllowWindowResize(true);
+  UseWindowedDisplay();
+  ASSERT_TRUE(PresentUntil([&] { return Same(Now(), before); }));
+  for (int i = 0; i < 200; ++i) PresentFrame();  // past the time the corner is kept
+  EXPECT_TRUE(kit::WindowResizable());
+  AllowWindowResize(false);
+  // SetDisplay while fullscreen: the window comes back at the new size, its corner kept.
+  UseFullscreenDisplay();
+  ASSERT_TRUE(PresentUntil(CoversTheScreen));
+  SetDisplay(640, 480, 32, 0);
+  EXPECT_TRUE(CoversTheScreen()) << "SetDisplay took the window out of fullscreen";
+  UseWindowedDisplay();
+  EXPECT_TRUE(PresentUntil([&] {
+    const Where now = Now();
+    return now.kit.clientWidth == 640 && now.kit.clientHeight == 480 &&
+           now.view.clientX == before.view.clientX && now.view.clientY == before.view.clientY;
+  })) << "back at " << Describe(Now());
   kit_test::EndKit();
 }
 

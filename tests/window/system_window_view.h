@@ -14,4 +14,8 @@ struct SystemWindowView {
 // The window the kit draws in (its current GL context's); false where there is none.
 bool ReadSystemWindowView(SystemWindowView& view);
 
+// The screen's pixel at (x, y) as 0xRRGGBB, read from the window system (what a person sees,
+// whatever the kit thinks it showed); false where it cannot be read.
+bool ReadScreenPixel(int x, int y, unsigned& rgb);
+
 }  // namespace kit_test

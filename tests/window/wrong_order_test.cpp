@@ -239,6 +239,19 @@ std::vector<WrongOrderCall> Calls() {
       {"DeleteImage", [] { DeleteImage(NewImage); }, KitError::NoSuchImage, None},
       {"DeleteObject", [] { CreateCube(NewObject + 1, 10); DeleteObject(NewObject + 1); }, None,
        None},
+      // The window's kind and looks need a window; its queries read 0 or false without one.
+      {"UseFullscreenDisplay", [] { UseFullscreenDisplay(); UseWindowedDisplay(); }, Display,
+       None},
+      {"DisplayIsFullscreen", [] { DisplayIsFullscreen(); }, None, None},
+      {"AllowWindowResize", [] { AllowWindowResize(true); AllowWindowResize(false); }, Display,
+       None},
+      {"DisplayWidth", [] { DisplayWidth(); }, None, None},
+      {"DisplayHeight", [] { DisplayHeight(); }, None, None},
+      {"WindowWidth", [] { WindowWidth(); }, None, None},
+      {"WindowHeight", [] { WindowHeight(); }, None, None},
+      {"UsePixelScaling", [] { UsePixelScaling(true); UsePixelScaling(false); }, Display, None},
+      {"WindowHasFocus", [] { WindowHasFocus(); }, None, None},
+      {"ShowMouseCursor", [] { ShowMouseCursor(false); ShowMouseCursor(true); }, Display, None},
   });
   return rows;
 }
@@ -281,6 +294,10 @@ void ExpectFreshStart() {
 // First in the file, so that in this process the kit has not been started yet.
 TEST(WrongOrderTest, BeforeTheDisplayExists) {
   ExpectEveryCallGives(&WrongOrderCall::withoutDisplay, "before StartUp");
+  EXPECT_EQ(DisplayWidth(), 0);
+  EXPECT_EQ(WindowHeight(), 0);
+  EXPECT_FALSE(DisplayIsFullscreen());
+  EXPECT_FALSE(WindowHasFocus());
   ExpectFreshStart();
 }
 

@@ -56,6 +56,8 @@ std::string WhyNoWindow(const char* what, const char* sdlError, bool videoStarte
 }
 
 // X11 coordinates are 16-bit; a position outside this would wrap.
+bool ResizableForFullscreen() { return true; }
+
 int MinWindowPosition() { return -32768; }
 int MaxWindowPosition() { return 32767; }
 

@@ -119,6 +119,11 @@ std::int64_t NowNs();  // monotonic, high resolution
 void SleepNs(std::int64_t ns);
 // How much of a wait must be spun rather than slept, for this system's sleep overshoot.
 std::int64_t SpinMarginNs();
+// Where the page decides when a frame is shown (the web), waits until the page's next
+// animation frame callback (at once when already inside one): a frame built there is shown
+// at that refresh, so it is the latest moment its input can be taken. False at once where a
+// swap shows whatever it hands over (the desktop): there the kit times the start itself.
+bool WaitForDrawingTurn();
 
 // ---- Back buffer ----
 // The back buffer is the picture of the frame being built, of the display's size. It stays

@@ -1,14 +1,22 @@
 // The frame clock and presentation: PresentFrame, its pacing, FramesPerSecond and the
 // backdrop. PresentFrame draws the sprites into the frame being built and finishes it, waits
-// for the cap, shows it, then starts the next frame (clear, objects), pumps the events and
-// takes the input's snapshot for the next frame: the sprites come before the wait so that
-// the moment of showing is only the swap.
+// for its slot, shows it, then starts the next frame: the sprites come before the wait so
+// that the moment of showing is only the swap.
 //
-// Depends on the backend (clock, back buffer), the schedule and counter of core/, display.cpp
-// (size, events), sprites.cpp (DrawSprites, AnySpriteExists), objects.cpp (RenderObjects) and
-// input.cpp (TakeInputSnapshot).
-// Limits: the only frame order is "show at frame start, sprites on top"; the operations that
-// name it keep it.
+// Two orders of the next frame's start. The display test's (PresentAtFrameStart names it):
+// right after the swap, clear, render the objects, pump the events and take the input's
+// snapshot. The default, just in time: after the swap, wait until the latest moment from
+// which the next frame can still be built before its slot (core/frame_start.h predicts the
+// frame's work), then pump and take the snapshot; the clear and the objects wait until the
+// program first draws into the frame (StartFrameIfDue: a print, a dot, a grab) or, if it
+// never does, until the next PresentFrame, so an object moved in answer to a key shows in
+// the same frame as a sprite or a dot would.
+//
+// Depends on the backend (clock, back buffer), the schedule, planner and counter of core/,
+// display.cpp (size, events), sprites.cpp (DrawSprites, AnySpriteExists), objects.cpp
+// (RenderObjects) and input.cpp (TakeInputSnapshot).
+// Limits: sprites are always drawn last; a program that moves an object after it has drawn
+// into the frame sees the move a frame later.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +24,7 @@
 
 #include "platform/backend.h"
 #include "platform/core/fps_counter.h"
+#include "platform/core/frame_start.h"
 #include "platform/core/swap_pacing.h"
 #include "platform/internal.h"
 #include "platform/kit.h"
@@ -28,6 +37,12 @@ namespace {
 constexpr std::int64_t MaxSleepNs = 4'000'000;
 // Without a cap, a frame nobody can see would otherwise loop at full speed.
 constexpr std::int64_t UnseenFrameNs = 16'000'000;
+
+// On the retrace the frame must be complete when the swap hands it over, which takes the
+// swap a while of its own (the rasteriser's finish, the copy to the window) that the kit's
+// clock cannot see apart from the wait for the retrace: the frame aims this much earlier,
+// and a frame the display shows late backs the lead off (FrameMissed).
+constexpr std::int64_t RetraceHandOverNs = 500'000;
 
 constexpr std::uint32_t Black = 0xFF000000;
 constexpr int AssumedRefreshHz = 60;
@@ -45,9 +60,18 @@ struct {
   int intervalInForce = 0;  // what the driver last reported
   kit::FpsCounter fps;
   std::uint32_t backdrop = Black;
-  // A frame has been started (cleared, objects rendered), so the next PresentFrame has one
-  // to show. False at start-up and after ManualPresentation.
+  // When the next frame starts, and from what it learns (the default order).
+  kit::FrameStartPlanner planner;
+  bool startAtShow = false;  // PresentAtFrameStart: the display test's order
+  // The slot the frame being built aims at, on the retrace (a later return is a miss).
+  std::int64_t retraceSlot = 0;
+  bool retraceSlotSet = false;
+  // A frame has been started (its snapshot taken; in the display test's order also cleared
+  // and its objects rendered), so the next PresentFrame has one to show. False at start-up
+  // and after ManualPresentation.
   bool frameBuilt = false;
+  // The default order: the frame's clear and objects are still to come.
+  bool startDue = false;
   long long framesShown = 0;
   // ElapsedSeconds and FrameSeconds, on the frame clock: the time before the clock last
   // changed, the moment it changed, and the last two returns of PresentFrame.
@@ -118,6 +142,46 @@ bool WaitForPace(bool show, bool visible) {
   return WaitUntil(deadline, show);
 }
 
+// The clear and the objects: the frame's first drawing.
+void BuildFrameStart(int width, int height) {
+  state.startDue = false;
+  kit::backend::BindBackBuffer();
+  kit::backend::ClearBackBuffer(kit::AnySpriteExists(), state.backdrop);
+  kit::RenderObjects(width, height);
+}
+
+// After the swap: waits for the moment the next frame is to start, just late enough to be
+// ready for its slot. The retrace's slot is aimed at a hand-over earlier, and remembered to
+// tell a frame the display showed late. False when the program is told to end meanwhile.
+bool WaitForFrameStart() {
+  std::int64_t slot = 0;
+  state.retraceSlotSet = false;
+  // The page's animation frame is the latest moment the page allows, and its own timing.
+  if (kit::backend::WaitForDrawingTurn()) {
+    state.planner.StartNow(Now());
+    return !kit::EndRequested();
+  }
+  const std::int64_t now = Now();
+  if (!state.pacing.NextSlot(slot)) {
+    state.planner.StartNow(now);
+    return true;
+  }
+  if (state.pacing.RetracePeriodNs() > 0) {
+    state.retraceSlot = slot;
+    state.retraceSlotSet = true;
+    slot -= RetraceHandOverNs;
+  }
+  return WaitUntil(state.planner.StartAt(slot, now), true);
+}
+
+// The swap of a frame aimed at a retrace returned: more than half a period after it, the
+// display showed the frame a retrace late.
+void NoteRetraceShown(std::int64_t returned) {
+  const double period = state.pacing.RetracePeriodNs();
+  if (!state.retraceSlotSet || period <= 0) return;
+  if (static_cast<double>(returned - state.retraceSlot) > period / 2) state.planner.FrameMissed();
+}
+
 // What the driver has in force once the window is open, and the display's refresh, before
 // the program says anything about vsync.
 void StartPacing() {
@@ -135,9 +199,8 @@ void StartPacing() {
 
 }  // namespace
 
-// This kit always shows the finished frame at the start of PresentFrame...
-void PresentAtFrameStart() {}
-// ...and always draws sprites last; both name its only order.
+void PresentAtFrameStart() { state.startAtShow = true; }
+// This kit always draws sprites last.
 void DrawSpritesOnTop() {}
 
 void ManualPresentation() { state.frameBuilt = false; }
@@ -159,11 +222,14 @@ void PresentFrame() {
   // which after the wait would land on the moment the frame is shown. Nothing of it can be
   // seen before the swap, so a wait cut short by the end still shows nothing.
   if (show) {
+    if (state.startDue) BuildFrameStart(width, height);
     kit::backend::BindBackBuffer();
     kit::DrawSprites(width, height);
     kit::backend::FinishBackBuffer();
     ApplySwapInterval();
+    state.planner.FrameReady(Now());
   }
+  state.startDue = false;
   if (!WaitForPace(show, visible)) {
     kit::TakeInputSnapshot();
     return;
@@ -171,15 +237,21 @@ void PresentFrame() {
   if (show) {
     const std::int64_t called = Now();
     kit::backend::ShowBackBuffer();
-    state.pacing.SwapReturned(called, Now());
+    const std::int64_t returned = Now();
+    state.pacing.SwapReturned(called, returned);
+    NoteRetraceShown(returned);
     ++state.framesShown;
   }
   state.fps.FrameStarted();
 
   if (visible) {
-    kit::backend::BindBackBuffer();
-    kit::backend::ClearBackBuffer(kit::AnySpriteExists(), state.backdrop);
-    kit::RenderObjects(width, height);
+    if (state.startAtShow) {
+      BuildFrameStart(width, height);
+    } else {
+      // Cut short by the end, the frame still starts: the program's last frame reads it.
+      WaitForFrameStart();
+      state.startDue = true;
+    }
   }
   // An unseen window gets no frame built (clearing it would keep the rasteriser busy for
   // nothing); the first call once it is seen again builds one, and the next shows it.
@@ -202,6 +274,10 @@ void DisableBackdrop() {}
 void SetBackdropColour(std::uint32_t colour) { state.backdrop = colour; }
 
 namespace kit {
+
+void StartFrameIfDue() {
+  if (state.startDue) BuildFrameStart(DisplayWidth(), DisplayHeight());
+}
 
 void ResetFrame() {
   state = {};
@@ -240,6 +316,7 @@ void UseFrameClock(FrameClock clock) {
   state.lastReturnNs = state.clockStartNs;
   // Deadlines and readings taken on the old clock mean nothing on the new one.
   state.pacing.Restart();
+  state.planner.Restart();
   state.fps.Start(Now());
 }
 

@@ -2,6 +2,7 @@
 // images sprites show.
 //
 // Depends on the backend's back buffer and textures, on display.cpp for the display's size,
+// on frame.cpp for the start of the frame the dots and grabs belong to,
 // and on file_input.h and png_image.h for the files LoadImage reads. Images are kept by number
 // in a paged table (core/handle_table.h), so a few numbers near 22,000,000 cost a page each.
 // Each image is a frame of a sheet: the texture GrabImage or LoadImage made, shared (counted)
@@ -122,6 +123,7 @@ void PutImage(int image, int width, int height, int texture, const std::uint32_t
 
 void PlotDot(int x, int y, std::uint32_t colour) {
   if (x < 0 || y < 0 || x >= kit::DisplayWidth() || y >= kit::DisplayHeight()) return;
+  kit::StartFrameIfDue();
   kit::backend::WritePixel(x, y, colour);
 }
 
@@ -143,6 +145,7 @@ void GrabImage(int image, int left, int top, int right, int bottom, int mode) {
   }
   const int width = x1 - x0, height = y1 - y0;
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+  kit::StartFrameIfDue();
   kit::backend::ReadPixels(x0, y0, width, height, pixels.data());
   // The buffer's alpha is no part of the picture: texels are opaque, but for the key.
   for (std::uint32_t& p : pixels) {
@@ -224,6 +227,7 @@ std::vector<std::uint32_t> ReadBackBuffer(int& width, int& height) {
   width = DisplayWidth();
   height = DisplayHeight();
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+  StartFrameIfDue();
   backend::ReadPixels(0, 0, width, height, pixels.data());
   return pixels;
 }

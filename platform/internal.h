@@ -7,9 +7,11 @@
 namespace kit {
 
 // Calls go downwards only: window.cpp (start-up and the display) calls every module below it;
-// frame.cpp calls sprites.cpp, objects.cpp and input.cpp; sprites.cpp calls images.cpp; all
-// of them may call display.cpp, which calls none of them. file_input.h (reading the files a
-// program names, and the one line on a bad one) is below them all, above system/.
+// frame.cpp calls sprites.cpp, objects.cpp and input.cpp, and the modules that draw into the
+// frame (text.cpp, images.cpp, shapes.cpp) call its StartFrameIfDue; sprites.cpp calls
+// images.cpp; all of them may call display.cpp, which calls none of them. file_input.h
+// (reading the files a program names, and the one line on a bad one) is below them all, above
+// system/.
 
 // ---- window.cpp ----
 // Every module back to its start-up state (the window and display stay).
@@ -26,6 +28,10 @@ bool EndRequested();
 bool PumpWindowEvents();
 
 // ---- frame.cpp ----
+// In the default order a frame is cleared and its objects rendered only when it is first
+// drawn into: text.cpp, images.cpp and shapes.cpp call this before they draw into or read the
+// frame being built (a no-op once it has started, and in the display test's order).
+void StartFrameIfDue();
 void ResetFrame();  // start-up: pacing, counter, frame order and backdrop to defaults
 // The program asked the driver for vsync or not (SetDisplay): the pacing takes the answer.
 void NoteVsyncAsked();

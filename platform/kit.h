@@ -93,7 +93,9 @@ void SetCaption(const char* text);
 
 // ---- Frame order and pacing ----------------------------------------------------------
 
-/// PresentFrame shows the finished frame first, then starts the next one (the default).
+/// The display test's order: PresentFrame shows the finished frame, then at once clears the
+/// next one, renders the objects into it and takes the input. Without it the next frame
+/// starts just in time (see PresentFrame).
 void PresentAtFrameStart();
 /// Sprites are drawn last, over the 3D scene and the text (the default).
 void DrawSpritesOnTop();
@@ -108,9 +110,11 @@ bool KeepRunning();
 /// Frames shown per second over the last whole period of just over a second; 0 at first.
 int FramesPerSecond();
 /// Draws the sprites into the frame being built, waits for the cap, shows the frame, then
-/// clears the next frame and renders the objects into it. Returns at once, showing nothing,
-/// if told to end while waiting. A minimised or hidden window is paced but neither drawn nor
-/// shown.
+/// waits until the latest moment from which the next frame can still be built before its
+/// slot (learnt from recent frames' work), takes the input and returns. The next frame is
+/// cleared and its objects rendered at its first print, dot, shape or grab, or by the next
+/// PresentFrame. Returns at once, showing nothing, if told to end while waiting. A minimised
+/// or hidden window is paced but neither drawn nor shown.
 void PresentFrame();
 
 // ---- Backdrop ------------------------------------------------------------------------
@@ -198,7 +202,8 @@ int SpriteAtPoint(int x, int y);
 /// Makes `object` a lit, back-face-culled box of this edge, centred, at the origin.
 /// An edge that is not a positive finite real is refused.
 void CreateCube(int object, float edge);
-/// Moves the object's centre; takes effect from the next rendering on.
+/// Moves the object's centre; takes effect from the next rendering on (this frame's, if it
+/// has not been drawn into yet).
 void PlaceObject(int object, float x, float y, float z);
 /// Euler angles in degrees, applied about x, then y, then z; not wrapped.
 void SetObjectAngles(int object, float x, float y, float z);

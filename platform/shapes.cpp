@@ -2,7 +2,7 @@
 //
 // The core finds a shape's pixels on the buffer as a few rectangles (core/shapes.h), the
 // backend writes them in one draw; the effect is that of PlotDot on each pixel. Depends on
-// display.cpp for the buffer's size.
+// display.cpp for the buffer's size and frame.cpp for the frame's start.
 #include "platform/core/shapes.h"
 
 #include <cstdint>
@@ -26,6 +26,8 @@ void Fill(std::uint32_t colour, Find find) {
   state.rects.clear();
   find(width, height, state.rects);
   if (state.rects.empty()) return;
+  // Over the objects: in the default order they are rendered at the frame's first drawing.
+  kit::StartFrameIfDue();
   kit::backend::FillRects(state.rects.data(), static_cast<int>(state.rects.size()), colour, width,
                           height);
 }

@@ -4,7 +4,8 @@
 // The style (cell height, colours, opaque boxes) and the print position live here; the backend
 // finds the face, renders its glyphs once per cell height and draws a line of cells in one
 // draw. LoadFont reads its file through file_input.h and hands the bytes to the backend's
-// text renderer, which tries them as a face. Depends on display.cpp for the back buffer's size.
+// text renderer, which tries them as a face. Depends on display.cpp for the back buffer's size
+// and frame.cpp for the frame's start.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -74,6 +75,7 @@ void PrintLine(std::string_view text) {
   // A minimised window shows nothing: drawing its text every frame would only keep the
   // rasteriser busy. The print position moves on all the same.
   if (width > 0 && height > 0 && state.fontHeight > 0 && backend::WindowVisible()) {
+    StartFrameIfDue();
     backend::BindBackBuffer();
     backend::DrawTextRow(text, state.x, state.y,
                          {state.fontHeight, state.foreground, state.background, state.opaque},

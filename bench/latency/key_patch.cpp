@@ -2,7 +2,10 @@
 // while Space is held and black otherwise, over an empty 640×480 display paced at 60 frames
 // per second. scripts/latency-bench.sh presses Space from outside and times the first shown
 // frame with the patch white. KEY_PATCH_VSYNC=1 asks for vsync (the emulated retrace grants
-// it); without it, vsync is refused and the cap alone paces.
+// it); without it, vsync is refused and the cap alone paces. For scripts/spike-bench.sh,
+// KEY_PATCH_WORK_MS=W busies every frame for W ms and KEY_PATCH_SPIKE_EVERY=N every N-th
+// frame for three times that.
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,6 +22,18 @@ void MakeImage(int image, std::uint32_t colour) {
   GrabImage(image, 0, 0, 4, 4, 0);
 }
 
+// Spins for `ms` of wall time: a frame's work that the kit's prediction has to learn.
+void Busy(double ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(ms);
+  while (std::chrono::steady_clock::now() < until) {
+  }
+}
+
+double EnvNumber(const char* name) {
+  const char* text = std::getenv(name);
+  return text != nullptr ? std::atof(text) : 0;
+}
+
 }  // namespace
 
 // The kit's entry passes no arguments on; the choice comes from the environment.
@@ -30,6 +45,9 @@ void DemoMain() {
   SetBackdropColour(PackColour(40, 40, 40));
   MakeImage(White, PackColour(255, 255, 255));
   MakeImage(Black, PackColour(0, 0, 0));
+  const double work = EnvNumber("KEY_PATCH_WORK_MS");
+  const long long spikeEvery = static_cast<long long>(EnvNumber("KEY_PATCH_SPIKE_EVERY"));
+  long long frame = 0;
   bool white = false;
   ShowSprite(Patch, 0, 0, Black);
   ResizeSprite(Patch, Side, Side);
@@ -41,6 +59,8 @@ void DemoMain() {
       ShowSprite(Patch, 0, 0, white ? White : Black);
       ResizeSprite(Patch, Side, Side);
     }
+    ++frame;
+    if (work > 0) Busy(spikeEvery > 0 && frame % spikeEvery == 0 ? 3 * work : work);
     PresentFrame();
   }
 }

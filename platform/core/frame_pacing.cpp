@@ -24,6 +24,12 @@ std::int64_t FrameSchedule::WaitLength(std::int64_t k) const {
   return ((slot + 1) * 1000 / n - slot * 1000 / n) * NsPerMs;
 }
 
+bool FrameSchedule::PeekDeadline(std::int64_t& deadline) const {
+  if (!started_ || cap_ <= 0) return false;
+  deadline = lastDeadline_ + WaitLength(slot_);
+  return true;
+}
+
 std::int64_t FrameSchedule::NextDeadline(std::int64_t now) {
   if (!started_ || cap_ <= 0) {
     // Nothing to count from yet, or nothing to wait for: this frame goes at once and becomes

@@ -22,6 +22,9 @@ class FrameSchedule {
   // The moment (ns, same clock as `now`) until which the frame arriving at `now` must wait;
   // `now` itself when there is no cap or the frame is late. Advances to the next slot.
   std::int64_t NextDeadline(std::int64_t now);
+  // The deadline the next NextDeadline gives a frame on time, without advancing; false
+  // before the first frame and without a cap (nothing to aim at).
+  bool PeekDeadline(std::int64_t& deadline) const;
 
   // Length of wait k in nanoseconds for the current cap (0 without a cap).
   std::int64_t WaitLength(std::int64_t k) const;

@@ -430,6 +430,29 @@ std::int64_t PacingPolicy::NextDeadline(std::int64_t now, bool swapFollows) {
   return now;
 }
 
+bool PacingPolicy::NextSlot(std::int64_t& slot) const {
+  switch (mode_) {
+    case PacingMode::CapSchedule: return schedule_.PeekDeadline(slot);
+    case PacingMode::CapGrid: slot = grid_.PeekDeadline(); return true;
+    case PacingMode::Measuring: return false;
+    case PacingMode::Retrace: break;
+  }
+  if (!lastReturnSet_ || period_ <= 0) return false;
+  // The retrace the last frame was shown at: the fitted grid's point at or just before the
+  // swap's return (a return woken late still belongs to it), or the return itself until the
+  // grid is fitted again after entering this mode.
+  std::int64_t shown = lastReturn_;
+  if (estimator_.State() == RefreshEstimator::Verdict::Blocking && estimator_.PeriodNs() > 0) {
+    const double period = estimator_.PeriodNs();
+    // The fit's error: a return a little before its fitted retrace is still its.
+    const double early = Tolerance(period) / 2;
+    const double since = static_cast<double>(lastReturn_ - estimator_.RetraceNs()) + early;
+    shown = estimator_.RetraceNs() + std::llround(std::floor(since / period) * period);
+  }
+  slot = shown + std::llround(retraceMultiple_ * period_);
+  return true;
+}
+
 void PacingPolicy::SwapReturned(std::int64_t calledAt, std::int64_t returnedAt) {
   if (irregular_ && mode_ == PacingMode::CapSchedule && returnedAt >= remeasureAt_) {
     // The machine may have calmed down: measure afresh, from the reported refresh.

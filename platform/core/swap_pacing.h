@@ -131,6 +131,8 @@ class FrameGrid {
   void Start(int framesPerSecond, std::int64_t anchor);
   // When the frame ready at `now` is to be swapped: a grid point, or `now` when it is late.
   std::int64_t NextDeadline(std::int64_t now);
+  // The grid point the next NextDeadline gives a frame on time, without advancing.
+  std::int64_t PeekDeadline() const { return Point(slot_); }
 
  private:
   std::int64_t Point(std::int64_t slot) const;
@@ -169,6 +171,13 @@ class PacingPolicy {
   // The moment to swap the frame ready at `now`; `now` itself for no wait. `swapFollows` is
   // false for a frame that will not be swapped (nothing then waits for the retrace).
   std::int64_t NextDeadline(std::int64_t now, bool swapFollows);
+  // When the next frame is to be shown, for a frame that starts just in time: the cap's next
+  // deadline, the grid's next point or, pacing on the retrace, the retrace the next frame is
+  // shown at (m retraces after the one the last swap returned at). False when there is no
+  // slot to aim at (no cap, measuring, nothing swapped yet).
+  bool NextSlot(std::int64_t& slot) const;
+  // The retrace period pacing uses (ns), while it paces on the retrace; 0 otherwise.
+  double RetracePeriodNs() const { return mode_ == PacingMode::Retrace ? period_ : 0; }
   // The swap called at `calledAt` returned at `returnedAt`.
   void SwapReturned(std::int64_t calledAt, std::int64_t returnedAt);
   // Measure again (another clock, another display); the cap and the swap interval stay.

@@ -15,7 +15,9 @@
 // does. The kit hands control back before the swap only in the pace's wait, after the frame
 // is finished (gl/back_buffer.cpp); a refresh that came then has shown the frame already, and
 // the swap returns at once instead of holding it back a second refresh. Interval 0 only
-// yields; interval n waits until n refreshes have passed since the last swap.
+// yields; interval n waits until n refreshes have passed since the last swap. A frame that
+// starts just in time starts inside a refresh's callback (WaitForDrawingTurn), where the
+// page has delivered every event before it, and is shown at the end of that refresh.
 //
 // Depends on Emscripten's HTML5 API, system/ and the back buffer (gl/back_buffer.cpp).
 // Limits: one canvas, "#canvas"; a page cannot place it on the screen, so PlaceOuter only
@@ -71,12 +73,16 @@ bool Open() { return state.context > 0; }
 
 // The page's refreshes, counted by one requestAnimationFrame loop for as long as the window
 // is open; waiters are woken by the refresh that reaches their count.
+// `inTurn` is true from a refresh's callback until the page next runs a task: the program
+// runs inside that refresh until it yields.
 EM_JS(void, StartCountingRefreshes, (), {
-  const counter = {refreshes: 0, waiters: [], running: true};
+  const counter = {refreshes: 0, waiters: [], running: true, inTurn: false};
   Module['kitRefreshCounter'] = counter;
   const onRefresh = () => {
     if (!counter.running) return;
     counter.refreshes++;
+    counter.inTurn = true;
+    setTimeout(() => { counter.inTurn = false; }, 0);
     if (Module['kitPads']) Module['kitPads'].sample();  // html5/pads.cpp
     const waiters = counter.waiters;
     counter.waiters = [];
@@ -94,6 +100,11 @@ EM_JS(void, StopCountingRefreshes, (), {
 EM_JS(int, Refreshes, (), {
   const counter = Module['kitRefreshCounter'];
   return counter ? counter.refreshes : 0;
+});
+
+EM_JS(int, InRefreshTurn, (), {
+  const counter = Module['kitRefreshCounter'];
+  return counter && counter.inTurn ? 1 : 0;
 });
 
 EM_ASYNC_JS(void, WaitForRefreshes, (int count), {
@@ -515,6 +526,11 @@ void SwapWindow() {
   }
   state.refreshesAtSwap = Refreshes();
   system::PageFrameShown();
+}
+
+bool WaitForDrawingTurn() {
+  if (Open() && !InRefreshTurn()) WaitForRefreshes(Refreshes() + 1);
+  return true;
 }
 
 // A page's canvas cannot be taken away from under the program.

@@ -18,4 +18,7 @@ void SleepNs(std::int64_t ns) { system::SleepNs(ns); }
 
 std::int64_t SpinMarginNs() { return system::SpinMarginNs(); }
 
+// A desktop window shows whatever the swap hands over, whenever it is built.
+bool WaitForDrawingTurn() { return false; }
+
 }  // namespace kit::backend

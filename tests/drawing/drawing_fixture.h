@@ -103,15 +103,20 @@ class DrawingTest : public kit_test::KitTest {
   }
 
   // Starts a new frame as PresentFrame does: cleared to the backdrop (a sprite exists, off the
-  // buffer), the objects rendered into it.
+  // buffer), the objects rendered into it (in the default order when it is first drawn into
+  // or read).
   static void StartFrame() {
     if (kit::FindImage(1) == nullptr) MakeGradientImage(1);
     ShowSprite(ClearingSprite, -1000, -1000, 1);
     PresentFrame();
   }
 
-  // What PresentFrame does next to the frame being built: the sprites on top.
-  static void DrawSpritesNow() { kit::DrawSprites(kit::DisplayWidth(), kit::DisplayHeight()); }
+  // What PresentFrame does next to the frame being built: its start if still due, then the
+  // sprites on top.
+  static void DrawSpritesNow() {
+    kit::StartFrameIfDue();
+    kit::DrawSprites(kit::DisplayWidth(), kit::DisplayHeight());
+  }
 
   void ReadBack() { pixels_ = kit::ReadBackBuffer(width_, height_); }
   std::uint32_t Pixel(int x, int y) const {

@@ -31,7 +31,11 @@ class ObjectTest : public DrawingTest {
  protected:
   void SetUp() override {
     DrawingTest::SetUp();
-    // The program's set-up, in its order.
+    SetUpScene();
+  }
+
+  // The program's set-up, in its order.
+  static void SetUpScene() {
     SetDisplay(DisplayW, DisplayH, 32, 0);
     DisableAutoCamera();
     PlaceCamera(0, 0, -250);
@@ -215,15 +219,48 @@ TEST_F(ObjectTest, FromInsideACubeNothingOfItShows) {
   EXPECT_EQ(Extent()[2], -1);  // every pixel is the backdrop: its faces all look away
 }
 
-TEST_F(ObjectTest, CubesChangeFromTheNextRenderingOn) {
-  MakeCube(1, 100, 0, 0, 0, {200, 100, 50});
-  StartFrame();
-  PlaceObject(1, 1000, 0, 0);  // out of view, but not until the next frame starts
-  ReadBack();
-  EXPECT_TRUE(ColourNear(Pixel(CentreX, CentreY), Lit({200, 100, 50}, 0.272166), OneStep));
-  StartFrame();
-  ReadBack();
-  EXPECT_TRUE(ColourNear(Pixel(CentreX, CentreY), Backdrop, Exact));
+// When a change to an object shows: in the display test's order the objects are rendered as
+// PresentFrame starts the frame, so a change after it waits for the next frame; in the default
+// order they are rendered when the frame is first drawn into (or by PresentFrame), so a change
+// made before any drawing, as a program makes in answer to a key, shows in this very frame.
+TEST_F(ObjectTest, ACubeChangesFromTheNextRenderingOn) {
+  struct Case {
+    const char* name;
+    bool displayTestOrder;
+    bool drawFirst;          // a dot is plotted before the change
+    bool changeInThisFrame;  // the change shows in the frame being built
+  };
+  const Case cases[] = {
+      {"display test's order", true, false, false},
+      {"default order, changed before drawing", false, false, true},
+      {"default order, changed after a dot", false, true, false},
+  };
+  const std::uint32_t dot = PackColour(255, 255, 255);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(RestartKit());
+    SetFrameRateCap(0);
+    SetBackdropColour(PackColour(BackdropRed, BackdropGreen, BackdropBlue));
+    SetUpScene();
+    if (c.displayTestOrder) PresentAtFrameStart();
+    MakeCube(1, 100, 0, 0, 0, {200, 100, 50});
+    StartFrame();
+    StartFrame();
+    if (c.drawFirst) PlotDot(0, 0, dot);
+    PlaceObject(1, 1000, 0, 0);  // out of view
+    ReadBack();
+    const Rgb lit = Lit({200, 100, 50}, 0.272166);
+    if (c.changeInThisFrame) {
+      EXPECT_TRUE(ColourNear(Pixel(CentreX, CentreY), Backdrop, Exact));
+    } else {
+      EXPECT_TRUE(ColourNear(Pixel(CentreX, CentreY), lit, OneStep));
+    }
+    // The dot stays over the objects, in either order.
+    if (c.drawFirst) EXPECT_EQ(Pixel(0, 0), dot);
+    StartFrame();
+    ReadBack();
+    EXPECT_TRUE(ColourNear(Pixel(CentreX, CentreY), Backdrop, Exact));
+  }
 }
 
 TEST_F(ObjectTest, MakingACubeAgainStartsItAfresh) {
@@ -327,12 +364,13 @@ TEST_F(ObjectTest, FrameOfManyCubesIsOneDraw) {
     MakeCube(i, 10, static_cast<float>(i % 20) * 10 - 100, static_cast<float>(i / 20) * 10 - 100,
              100, {200, 200, 200});
   }
-  const long long draws = kit::DrawCallCount();
   StartFrame();
+  const long long draws = kit::DrawCallCount();
+  // Read, so the frame is started (in the default order the objects wait for it).
+  ReadBack();
   EXPECT_EQ(kit::DrawCallCount() - draws, 1);  // one instanced draw of the shared box
   // Every box is in it: each front face, at z = 95 (distance 345), is centred on
   // (512 + 1.855 x, 384 − 1.855 y) and lit like any unturned front.
-  ReadBack();
   const Rgb front = Lit({200, 200, 200}, 0.272166);
   std::vector<int> missing;
   for (int i = 1; i <= 416; ++i) {

@@ -49,6 +49,9 @@ testing::AssertionResult StartOn(const char* path, bool hidden = true) {
                                      .backBuffer = PathNamed(path)});
   if (!started) return testing::AssertionFailure() << "the kit did not start on " << path;
   SetFrameRateCap(0);
+  // The display test's order: PresentFrame itself clears the next frame, where its place (the
+  // window or offscreen) is chosen, so the checks below see it as PresentFrame returns.
+  PresentAtFrameStart();
   SetDisplay(W, H, 32, 0);
   SetBackdropColour(PackColour(32, 48, 64));
   DisableAutoCamera();

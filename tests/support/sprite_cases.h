@@ -2,7 +2,7 @@
 // say what is wrong in words: the drawing suite runs them natively and under Wine, and the
 // page check in the browser, so WebGL's picture is held to the same pixels as the desktop's.
 // Each case makes its own images and sprites on numbers near the top of the range, draws them
-// into the frame being built (after a PresentFrame that clears it to the backdrop), reads the
+// into the frame being built (after a PresentFrame that starts it, cleared to the backdrop), reads the
 // back buffer and removes what it made. Needs a running kit with a display of at least
 // 256×256 and nothing else drawn there.
 #pragma once
@@ -46,7 +46,10 @@ struct Picture {
   }
 };
 inline Picture Draw() {
-  PresentFrame();  // shows the last frame and clears the next one: a sprite exists
+  PresentFrame();  // shows the last frame and starts the next one: a sprite exists
+  // The next frame's clear, as PresentFrame does before the sprites when nothing has drawn
+  // into it yet (the default order leaves it to the first drawing).
+  kit::StartFrameIfDue();
   kit::DrawSprites(kit::DisplayWidth(), kit::DisplayHeight());
   Picture p;
   p.pixels = kit::ReadBackBuffer(p.width, p.height);

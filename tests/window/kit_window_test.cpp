@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -539,6 +540,8 @@ TEST_F(KitWindow, FramesRaiseNoGlErrorWithSpritesOverABackdrop) {
 TEST_F(KitWindow, PresentFrameWaitsTheScheduleOnTheInjectedClock) {
   SimulatedClock sim;
   kit::UseFrameClock(sim.Clock());
+  // The display test's order: each return follows its swap at once.
+  PresentAtFrameStart();
   SetFrameRateCap(60);
   ManualPresentation();
   PresentFrame();  // anchors the schedule
@@ -564,6 +567,61 @@ TEST_F(KitWindow, PresentFrameWaitsTheScheduleOnTheInjectedClock) {
   EXPECT_NEAR(static_cast<double>(sim.now - start), 2e9, 100'000);
   EXPECT_GE(reading, 59);
   EXPECT_LE(reading, 60);
+}
+
+// In the default order PresentFrame returns just in time for the next slot, so the program's
+// frame (2 ms of work here) is shown a lead after its input was taken, not a frame after; in
+// the display test's order it returns at once after the swap. Both keep the swaps on the
+// schedule.
+TEST_F(KitWindow, PresentFrameReturnsJustInTimeUnlessTheDisplayTestsOrderIsNamed) {
+  struct Case {
+    const char* name;
+    bool displayTestOrder;
+    std::int64_t fewest, most;  // return to the next swap
+  };
+  constexpr std::int64_t Work = 2'000'000;
+  const Case cases[] = {
+      {"default order", false, Work, Work + 1'000'000},
+      {"display test's order", true, 14'000'000, 17'100'000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (&c != &cases[0]) ASSERT_TRUE(RestartKit());
+    std::int64_t now = 1'000'000'000, swappedAt = 0;
+    long long shown = kit::FramesShown();
+    // The first reading after a swap dates it, to within the clock's steps.
+    kit::UseFrameClock({[&] {
+                          now += 1'000;
+                          if (kit::FramesShown() != shown) {
+                            shown = kit::FramesShown();
+                            swappedAt = now;
+                          }
+                          return now;
+                        },
+                        [&](std::int64_t ns) { now += ns + 80'000; }});
+    if (c.displayTestOrder) PresentAtFrameStart();
+    SetFrameRateCap(60);
+    ManualPresentation();
+    PresentFrame();
+    std::int64_t lastSwap = 0;
+    for (int k = 0; k < 90; ++k) {
+      const std::int64_t returned = now;
+      now += Work;
+      PresentFrame();
+      if (k < 30) {
+        lastSwap = swappedAt;
+        continue;  // past the first frames, whose work the kit has not measured yet
+      }
+      const std::int64_t age = swappedAt - returned;
+      EXPECT_GE(age, c.fewest) << "frame " << k;
+      EXPECT_LE(age, c.most) << "frame " << k;
+      const std::int64_t interval = swappedAt - lastSwap;
+      EXPECT_TRUE(std::llabs(interval - 16'000'000) <= 20'000 ||
+                  std::llabs(interval - 17'000'000) <= 20'000)
+          << "frame " << k << ": " << interval;
+      lastSwap = swappedAt;
+    }
+  }
 }
 
 TEST_F(KitWindow, ToldToEndWhileWaitingPresentFrameReturnsAtOnce) {

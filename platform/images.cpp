@@ -34,12 +34,16 @@ constexpr std::uint32_t ColourBits = 0x00FFFFFF;
 
 struct {
   kit::HandleTable<kit::ImageView> images;
+  unsigned generation = 0;  // ImageGeneration
 } state;
 
 // Image `image` becomes this texture; the one it had, if any, goes.
 void PutImage(int image, int width, int height, int texture) {
   kit::ImageView* entry = state.images.FindOrCreate(image);
-  if (entry->texture != 0) kit::backend::DestroyTexture(entry->texture);
+  if (entry->texture != 0) {
+    kit::backend::DestroyTexture(entry->texture);
+    ++state.generation;
+  }
   *entry = {width, height, texture};
 }
 
@@ -112,6 +116,7 @@ bool RemoveImage(int number) {
   if (image == nullptr) return false;
   if (image->texture != 0) backend::DestroyTexture(image->texture);
   state.images.Erase(number);
+  ++state.generation;
   // The textures' memory is the GL's: most of it goes back only with the heap's free pages.
   if (state.images.TakeShrink()) system::ReturnFreeHeap();
   return true;
@@ -120,7 +125,10 @@ bool RemoveImage(int number) {
 void ResetImages() {
   state.images.ForEach([](int, ImageView& image) { backend::DestroyTexture(image.texture); });
   state.images.Clear();
+  ++state.generation;
 }
+
+unsigned ImageGeneration() { return state.generation; }
 
 std::vector<std::uint32_t> ReadBackBuffer(int& width, int& height) {
   width = DisplayWidth();

@@ -16,6 +16,9 @@ void ShutDownMeshRenderer();
 bool InitTextRenderer();
 void ShutDownTextRenderer();
 
+// The texture is being deleted: its mipmaps (made by the mesh renderer) go with it.
+void ForgetMeshTexture(GLuint texture);
+
 // Counts one GL draw call; every renderer calls it beside each glDraw*.
 void CountDrawCall();
 

@@ -12,11 +12,15 @@
 set -euo pipefail
 
 packages=(
-  # toolchain: g++ builds; clang gives the sanitizers and libFuzzer
-  g++ clang libclang-rt-14-dev cmake make pkg-config
+  # toolchain: g++ builds; clang gives the sanitizers and libFuzzer; llvm gives the
+  # unversioned llvm-symbolizer that the sanitizers' reports run (without it each sanitized
+  # program prints "invalid path to external symbolizer" into its output)
+  g++ clang libclang-rt-14-dev llvm cmake make pkg-config
   # the kit's backend
   libsdl2-dev libx11-dev libwayland-dev libepoxy-dev libglm-dev libfreetype-dev libfontconfig-dev
   libgl1-mesa-dri fonts-dejavu-core
+  # PNG files: libspng, and zlib under it
+  libspng-dev zlib1g-dev
   # Ogg Vorbis: Xiph's libvorbisfile and libogg
   libvorbis-dev libogg-dev
   # tests and benchmarks

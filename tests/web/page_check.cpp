@@ -10,7 +10,9 @@
 // plotted squares and at y 64 tinted sprites of a white image, each 32×32 at x 16, 64 and 112
 // (red, green, blue); at y 112 a grabbed image of red, green and blue stripes, 32 wide each
 // from x 16; at (16, 160) a red sprite at opacity 128; in the upper right a red box and in the
-// lower right a white one, both lit by an orange light with no ambient light.
+// lower right a white one, both lit by an orange light with no ambient light; in the lower
+// left a plane showing the stripes (its middle at (64, 236), 96×32 pixels) and a red sphere
+// of diameter 60 at (−150, −120, 0), lit by the same light.
 #include <cstdio>
 #include <cstdint>
 #include <string>
@@ -146,6 +148,16 @@ void MakeScene() {
   SetObjectColour(2, PackColour(255, 255, 255));
   for (int i = 1; i <= 2; ++i) SetObjectAngles(i, 30, 40, 0);
   ExpectError(kit::KitError::None, "making the boxes");
+  // At z = 0, 300 from the camera, a unit is 192 / (0.6 × 300) = 1.0667 pixels.
+  CreatePlane(3, 90, 30);
+  PlaceObject(3, -180, -41.25f, 0);
+  TextureObject(3, 2);
+  CreateSphere(4, 60);
+  PlaceObject(4, -150, -120, 0);
+  SetObjectColour(4, Red);
+  ExpectError(kit::KitError::None, "making the plane and the sphere");
+  Check(ObjectAtPoint(64, 236) == 3 && ObjectAtPoint(96, 320) == 4 && ObjectAtPoint(200, 250) == 0,
+        "ObjectAtPoint finds the plane, the sphere and nothing beside them");
 }
 
 }  // namespace

@@ -84,8 +84,17 @@ bool ShapesMeet(const Shape& a, const Shape& b) {
 }
 
 bool SegmentHits(Vec3 origin, Vec3 direction, const Shape& shape, float& t) {
-  // In the shape's own frame: the axes are unit, so a dot product is a coordinate.
   const Vec3 o = Sub(origin, shape.centre);
+  // Far from the segment by the shape's bounding sphere: most shapes end here.
+  {
+    const double along = -double{Dot(o, direction)};
+    const double length2 = Dot(direction, direction);
+    const double k = length2 > 0 ? std::clamp(along / length2, 0.0, 1.0) : 0.0;
+    const double cx = o.x + k * direction.x, cy = o.y + k * direction.y, cz = o.z + k * direction.z;
+    const double reach2 = double{LengthSquared(shape.half)};
+    if (cx * cx + cy * cy + cz * cz > reach2 * (1 + 1e-6) + 1e-12) return false;
+  }
+  // In the shape's own frame: the axes are unit, so a dot product is a coordinate.
   double p[3], v[3];
   for (int i = 0; i < 3; ++i) {
     p[i] = Dot(o, AxisOf(shape.axes, i));

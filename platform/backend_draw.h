@@ -73,10 +73,12 @@ struct Lighting {
 // rasteriser works on one while the next is prepared), lit, depth-tested, back faces culled.
 // A run's texture multiplies its diffuse colour, sampled with mipmaps (made at its first use
 // here; the texture's own sampling, which sprites use, stays as it was). `eye` is the
-// camera's place, from which spheres are ray-cast.
+// camera's place, from which spheres are ray-cast; a sphere's mipmap level follows its size
+// on a buffer `bufferHeight` pixels high.
 void DrawMeshRuns(const MeshInstance* instances, int instanceCount, int changedFirst,
                   int changedCount, const MeshRun* runs, int runCount,
-                  const Mat4& viewProjection, Vec3 eye, const Lighting& lighting);
+                  const Mat4& viewProjection, Vec3 eye, int bufferHeight,
+                  const Lighting& lighting);
 
 // ---- Text ----
 struct TextStyle {

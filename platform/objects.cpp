@@ -49,6 +49,7 @@ struct Object {
   Kind kind = Kind::Cube;
   Vec3 size = {1, 1, 1};  // as made: edge, diameter, or width × height (a plane's z is 1)
   Vec3 scale = {1, 1, 1};
+  Vec3 worldSize = {1, 1, 1};  // WorldSize, kept: the renderer reads it for every move
   Vec3 position;
   Vec3 angles;
   std::uint32_t diffuse = 0xFFFFFFFF;
@@ -112,7 +113,7 @@ Vec3 WorldSize(const Object& o) {
 
 const Shape& ShapeOf(Object& o) {
   if (!o.shapeStale) return o.shape;
-  const Vec3 size = WorldSize(o);
+  const Vec3 size = o.worldSize;
   o.shape.kind = o.kind == Kind::Sphere ? Shape::Kind::Ellipsoid : Shape::Kind::Box;
   o.shape.centre = o.position;
   o.shape.axes = ObjectAxes(o.angles);
@@ -205,6 +206,7 @@ void CreateObject(int object, Kind kind, Vec3 size) {
   *o = Object{};  // making it again starts it afresh: at the origin, unturned, white, bare
   o->kind = kind;
   o->size = size;
+  o->worldSize = WorldSize(*o);
   o->slot = slot;
   if (created || !(KeyOf(*o) == before)) state.layoutChanged = true;
   // In double, so the largest size leaves the camera far out rather than at −∞.
@@ -216,7 +218,7 @@ void CreateObject(int object, Kind kind, Vec3 size) {
 }
 
 backend::MeshInstance InstanceOf(const Object& o) {
-  const Mat4 world = ObjectMatrix(o.position, o.angles, WorldSize(o));
+  const Mat4 world = ObjectMatrix(o.position, o.angles, o.worldSize);
   backend::MeshInstance instance;
   for (int row = 0; row < 3; ++row) {
     for (int column = 0; column < 4; ++column) instance.rows[row][column] = world.At(row, column);
@@ -260,7 +262,7 @@ void RenderObjects(int bufferWidth, int bufferHeight) {
   backend::DrawMeshRuns(state.instances.data(), count, changedFirst,
                         std::max(0, changedLast - changedFirst + 1), state.runs.data(),
                         static_cast<int>(state.runs.size()), viewProjection, state.camera,
-                        CurrentLighting());
+                        bufferHeight, CurrentLighting());
 }
 
 void ResetObjects() {
@@ -331,6 +333,7 @@ void ScaleObject(int object, float x, float y, float z) {
     return;
   }
   o->scale = {x, y, z};
+  o->worldSize = WorldSize(*o);
   MarkMoved(*o);
 }
 

@@ -6,7 +6,8 @@
 // (normals and texture coordinates from the mesh) and the sphere program, which draws the
 // box's back faces and ray-casts each pixel to the ellipsoid inside, in the object's own
 // space, writing the hit's depth. A tessellated sphere round at 1024×768 costs llvmpipe
-// hundreds of triangles an object on the main thread; this one costs a cube's twelve.
+// hundreds of triangles an object on the main thread; this one costs a cube's twelve. A
+// textured sphere takes one mipmap level for all of it, from its size on the screen.
 //
 // The box is drawn from its 8 corners rather than 24 face vertices: llvmpipe shades each
 // vertex on the main thread, which bounds the frame at high loads. A flat output takes the
@@ -67,42 +68,68 @@ constexpr const char* ShapeVertexShader = R"(
 layout(location = 6) in vec2 texCoord;
 uniform mat4 viewProjection;
 uniform vec3 eye;
-out vec3 objectPoint;
-out vec3 worldNormal;
-out vec2 uv;
+uniform float halfBufferHeight;
+uniform bool textured;
+uniform sampler2D image;
 flat out vec3 tint;
+#if SPHERE
+out vec3 objectPoint;
 flat out vec3 eyeInObject;
 flat out mat3 normalMatrix;
 flat out vec4 world0;
 flat out vec4 world1;
 flat out vec4 world2;
+flat out float lod;
+const float Pi = 3.14159265358979;
+#else
+out vec3 worldNormal;
+out vec2 uv;
+#endif
 void main() {
   vec4 p = vec4(position, 1.0);
   mat3 linear = transpose(mat3(row0.xyz, row1.xyz, row2.xyz));
   mat3 inverted = inverse(linear);
+  tint = ATTRIBUTE_COLOUR(diffuse).rgb;
+#if SPHERE
   normalMatrix = transpose(inverted);
-  worldNormal = normalMatrix * normal;
   eyeInObject = inverted * (eye - vec3(row0.w, row1.w, row2.w));
   objectPoint = position;
-  uv = texCoord;
-  tint = ATTRIBUTE_COLOUR(diffuse).rgb;
   world0 = row0;
   world1 = row1;
   world2 = row2;
+  // One mipmap level for the whole sphere, from its size on the screen: the image's width
+  // goes once round its equator, its height from pole to pole. Derivatives in the fragment
+  // shader would break at the seam and the poles and need the pixels outside the outline.
+  lod = 0.0;
+  if (textured) {
+    float w = max((viewProjection * vec4(row0.w, row1.w, row2.w, 1.0)).w, 1.0);
+    float diameter = max(max(length(linear[0]), length(linear[1])), length(linear[2]));
+    float pixels = Pi * diameter * halfBufferHeight * viewProjection[1][1] / w;
+    vec2 size = vec2(textureSize(image, 0));
+    lod = log2(max(max(size.x, 2.0 * size.y) / max(pixels, 1e-6), 1.0));
+  }
+#else
+  worldNormal = transpose(inverted) * normal;
+  uv = texCoord;
+#endif
   gl_Position = viewProjection * vec4(dot(row0, p), dot(row1, p), dot(row2, p), 1.0);
 }
 )";
 
 constexpr const char* ShapeFragmentShader = R"(
-in vec3 objectPoint;
-in vec3 worldNormal;
-in vec2 uv;
 flat in vec3 tint;
+#if SPHERE
+in vec3 objectPoint;
 flat in vec3 eyeInObject;
 flat in mat3 normalMatrix;
 flat in vec4 world0;
 flat in vec4 world1;
 flat in vec4 world2;
+flat in float lod;
+#else
+in vec3 worldNormal;
+in vec2 uv;
+#endif
 uniform mat4 viewProjection;
 uniform vec3 ambient;
 uniform vec3 lightColour;
@@ -115,12 +142,12 @@ void main() {
   vec3 diffuse = tint;
 #if SPHERE
   // The ray from the eye through this point of the box, against the sphere of radius 0.5.
-  // A miss goes on with the nearest point (and is discarded at the end), so the texture's
-  // derivatives stay defined across the outline.
   vec3 d = objectPoint - eyeInObject;
   float a = dot(d, d), b = dot(eyeInObject, d), c = dot(eyeInObject, eyeInObject) - 0.25;
   float disc = b * b - a * c;
-  float t = (-b - sqrt(max(disc, 0.0))) / a;
+  if (disc < 0.0) discard;
+  float t = (-b - sqrt(disc)) / a;
+  if (t < 0.0) discard;
   vec3 q = eyeInObject + t * d;
   vec3 n = normalMatrix * q;
   vec4 hit = vec4(q, 1.0);
@@ -128,19 +155,12 @@ void main() {
   gl_FragDepth = clamp(clip.z / clip.w * 0.5 + 0.5, 0.0, 1.0);
   if (textured) {
     // Once around: u from the back through the front (0.5, facing −z) to the back, v from the
-    // top pole (0) to the bottom one (1). The derivatives are taken from whichever of two
-    // parametrisations has no seam here, so the seam picks no tiny mipmap.
+    // top pole (0) to the bottom one (1).
     vec3 s = normalize(q);
     float u = 0.5 + atan(s.x, -s.z) / (2.0 * Pi);
     float v = acos(clamp(s.y, -1.0, 1.0)) / Pi;
-    float shifted = fract(u + 0.5);
-    vec2 dx = vec2(dFdx(u), dFdx(v)), dy = vec2(dFdy(u), dFdy(v));
-    float sdx = dFdx(shifted), sdy = dFdy(shifted);
-    if (abs(sdx) < abs(dx.x)) dx.x = sdx;
-    if (abs(sdy) < abs(dy.x)) dy.x = sdy;
-    diffuse *= textureGrad(image, vec2(u, v), dx, dy).rgb;
+    diffuse *= textureLod(image, vec2(u, v), lod).rgb;
   }
-  if (disc < 0.0 || t < 0.0) discard;
 #else
   vec3 n = worldNormal;
   if (textured) diffuse *= texture(image, uv).rgb;
@@ -154,7 +174,7 @@ void main() {
 struct ShapeProgram {
   GLuint program = 0;
   GLint viewProjection = -1, eye = -1, ambient = -1, lightColour = -1, toLight = -1,
-        textured = -1, image = -1;
+        textured = -1, image = -1, halfBufferHeight = -1;
 };
 
 struct {
@@ -172,6 +192,7 @@ struct {
   GLuint clampedSampler = 0;  // faces and planes
   GLuint wrappedSampler = 0;  // spheres: around in u
   std::vector<GLuint> mipmapped;  // textures whose mipmaps this renderer made
+  int bufferHeight = 0;           // of the draw under way
 } state;
 
 constexpr GLsizei Stride = sizeof(MeshInstance);
@@ -299,9 +320,9 @@ ShapeGeometry MakeShapes() {
 }
 
 bool CompileShapeProgram(ShapeProgram& shape, const char* name, bool sphere) {
-  const std::string vertex = std::string(MeshInputs) + ShapeVertexShader;
-  const std::string fragment = std::string(sphere ? "#define SPHERE 1\n" : "#define SPHERE 0\n") +
-                               ShapeFragmentShader;
+  const std::string form = sphere ? "#define SPHERE 1\n" : "#define SPHERE 0\n";
+  const std::string vertex = form + MeshInputs + ShapeVertexShader;
+  const std::string fragment = form + ShapeFragmentShader;
   shape.program = CompileProgram(name, vertex.c_str(), fragment.c_str());
   if (shape.program == 0) return false;
   const GLuint p = shape.program;
@@ -311,6 +332,7 @@ bool CompileShapeProgram(ShapeProgram& shape, const char* name, bool sphere) {
   shape.lightColour = glGetUniformLocation(p, "lightColour");
   shape.toLight = glGetUniformLocation(p, "toLight");
   shape.textured = glGetUniformLocation(p, "textured");
+  shape.halfBufferHeight = glGetUniformLocation(p, "halfBufferHeight");
   shape.image = glGetUniformLocation(p, "image");
   glUseProgram(p);
   glUniform1i(shape.image, 0);
@@ -461,6 +483,7 @@ namespace {
 void UseShapeProgram(const ShapeProgram& shape, const Mat4& viewProjection, Vec3 eye,
                      const Lighting& lighting) {
   glUseProgram(shape.program);
+  glUniform1f(shape.halfBufferHeight, static_cast<float>(state.bufferHeight) / 2);
   glUniformMatrix4fv(shape.viewProjection, 1, GL_FALSE, viewProjection.m.data());
   glUniform3f(shape.eye, eye.x, eye.y, eye.z);
   glUniform3f(shape.ambient, lighting.ambient.x, lighting.ambient.y, lighting.ambient.z);
@@ -502,8 +525,10 @@ void DrawShapeRun(const MeshRun& run, const Mat4& viewProjection, Vec3 eye,
 
 void DrawMeshRuns(const MeshInstance* instances, int instanceCount, int changedFirst,
                   int changedCount, const MeshRun* runs, int runCount,
-                  const Mat4& viewProjection, Vec3 eye, const Lighting& lighting) {
+                  const Mat4& viewProjection, Vec3 eye, int bufferHeight,
+                  const Lighting& lighting) {
   if (state.program == 0 || instanceCount <= 0) return;
+  state.bufferHeight = bufferHeight;
   glUseProgram(state.program);
   glUniformMatrix4fv(state.viewProjection, 1, GL_FALSE, viewProjection.m.data());
   glUniform3f(state.ambient, lighting.ambient.x, lighting.ambient.y, lighting.ambient.z);

@@ -292,6 +292,40 @@ TEST_F(ShapeTest, ATextureShowsItsQuadrantsOnACubeFaceAPlaneAndTheSpheresPoles) 
   }
 }
 
+TEST_F(ShapeTest, AFarTexturedObjectShowsItsImagesAverageNotItsTexels) {
+  // A 256×256 checkerboard of single black and white texels, on a plane and a sphere so far
+  // off that 70 pixels show 256 texels: mipmapped, every pixel is near the average, grey 127
+  // (lit: 63 + 127.5 × 0.272 = 98); point-sampled it would be black or white pixel by pixel.
+  for (int y = 0; y < 256; ++y) {
+    for (int x = 0; x < 256; ++x) {
+      const int level = (x + y) % 2 == 0 ? 255 : 0;
+      PlotDot(x, y, PackColour(level, level, level));
+    }
+  }
+  GrabImage(2, 0, 0, 256, 256, 1);
+  CreatePlane(1, 300, 300);
+  PlaceObject(1, -200, 0, 2500);
+  TextureObject(1, 2);
+  CreateSphere(2, 300);
+  PlaceObject(2, 200, 0, 2500);
+  TextureObject(2, 2);
+  StartFrame();
+  ReadBack();
+  // The plane spans 300 × 512 / (0.8 × 2750) = 70 pixels round x = 512 − 47; the sphere's
+  // middle is at 512 + 47. The sphere's pixels are lit by their own normals, which change
+  // smoothly: there neighbours are compared, a shimmer's jumps being most of 0…255.
+  int jump = 0;
+  for (int y = CentreY - 20; y <= CentreY + 20; ++y) {
+    for (int x = CentreX - 47 - 20; x <= CentreX - 47 + 20; ++x) {
+      EXPECT_TRUE(ColourNear(Pixel(x, y), Lit({128, 128, 128}, {0, 0, -1}), 6)) << x << ", " << y;
+    }
+    for (int x = CentreX + 47 - 20; x < CentreX + 47 + 20; ++x) {
+      jump = std::max(jump, std::abs(RgbOf(Pixel(x, y)).g - RgbOf(Pixel(x + 1, y)).g));
+    }
+  }
+  EXPECT_LT(jump, 20);
+}
+
 TEST_F(ShapeTest, DeletingTheImageReturnsTheObjectToItsColour) {
   MakeQuadrantImage(2, Quadrants);
   CreateCube(1, 100);

@@ -282,7 +282,8 @@ run_ball_room() {
   e2e_wait_until "$label: a 640x480 window showing more than the backdrop" window_drawn
   hold Right 2.5
   xdotool mousemove --window "$E2E_WID" 209 305 click 1
-  e2e_wait_until "$label: the click picks the tall crate" grep -q '^picked crate 2$' "$E2E_TMP/stdout"
+  # No end anchor: a Windows program's lines end in CR LF.
+  e2e_wait_until "$label: the click picks the tall crate" grep -q '^picked crate 2' "$E2E_TMP/stdout"
   if [ -n "${KIT_EXAMPLE_SHOTS:-}" ] && [ -n "${shot_name:-}" ]; then
     window_drawn || e2e_fail "$label: the window no longer shows more than the backdrop"
     cp "$shot" "$KIT_EXAMPLE_SHOTS/$shot_name.png" || e2e_fail "cannot save $shot_name.png"
@@ -290,7 +291,8 @@ run_ball_room() {
   e2e_key "$E2E_WID" Escape
   e2e_wait_exit
   [ "$E2E_STATUS" = 0 ] || e2e_fail "$label: exit status $E2E_STATUS after Escape, want 0"
-  read -r x z stops <<<"$(sed -nE 's/^ball at (-?[0-9]+) (-?[0-9]+), stopped ([0-9]+) times$/\1 \2 \3/p' "$E2E_TMP/stdout")"
+  read -r x z stops <<<"$(tr -d '\r' <"$E2E_TMP/stdout" |
+    sed -nE 's/^ball at (-?[0-9]+) (-?[0-9]+), stopped ([0-9]+) times$/\1 \2 \3/p')"
   { [ -n "$x" ] && [ "$x" -ge 20 ] && [ "$x" -le 28 ] && [ "$z" = 20 ] && [ "$stops" -gt 0 ]; } ||
     e2e_fail "$label: printed '$(head -c 120 "$E2E_TMP/stdout")', want the ball stopped at the crate (x 20…28, z 20)"
   if grep -q 'GL error' "$E2E_TMP/stderr"; then e2e_fail "$label: the kit reported GL errors"; fi

@@ -488,6 +488,65 @@ constexpr Operation Operations_[] = {
        SetSoundVolume(sound, volume);
        c.CheckRefusal();
      }},
+    {"RotateSprite",
+     [](Call& c, Run&) {
+       const int sprite = c.Number();
+       const float degrees = c.Real();
+       c.Expect(!ValidNumber(sprite) || !Finite(degrees));
+       RotateSprite(sprite, degrees);
+       c.CheckRefusal();
+     }},
+    {"FlipSprite",
+     [](Call& c, Run&) {
+       const int sprite = c.Number();
+       const bool horizontal = c.Choice(ModeTable) == 1, vertical = c.Choice(ModeTable) == 1;
+       c.Expect(!ValidNumber(sprite));
+       FlipSprite(sprite, horizontal, vertical);
+       c.CheckRefusal();
+     }},
+    {"SetSpritePriority",
+     [](Call& c, Run&) {
+       const int sprite = c.Number(), priority = c.Int();
+       c.Expect(!ValidNumber(sprite));
+       SetSpritePriority(sprite, priority);
+       c.CheckRefusal();
+     }},
+    {"CutImage",
+     [](Call& c, Run&) {
+       const int image = c.Number(), from = c.Number();
+       const int l = c.Int(), t = c.Int(), r = c.Int(), b = c.Int();
+       c.Expect(!ValidNumber(image) || !ValidNumber(from) || r <= l || b <= t || l < 0 || t < 0);
+       CutImage(image, from, l, t, r, b);
+       c.CheckRefusal();
+       int width = 0, height = 0;
+       if (kit::LastError() == kit::KitError::None &&
+           (kit::ReadImage(image, width, height).empty() || width != r - l || height != b - t))
+         c.Broken("CutImage made no image of the rectangle's size");
+     }},
+    {"SpritesOverlap",
+     [](Call& c, Run&) {
+       const int a = c.Number(), b = c.Number();
+       c.Expect(!ValidNumber(a) || !ValidNumber(b));
+       const bool overlap = SpritesOverlap(a, b);
+       c.CheckRefusal();
+       if (overlap != SpritesOverlap(b, a)) c.Broken("SpritesOverlap depends on the order");
+     }},
+    {"SpritesTouch",
+     [](Call& c, Run&) {
+       const int a = c.Number(), b = c.Number();
+       c.Expect(!ValidNumber(a) || !ValidNumber(b));
+       const bool touch = SpritesTouch(a, b);
+       c.CheckRefusal();
+       if (touch != SpritesTouch(b, a)) c.Broken("SpritesTouch depends on the order");
+       if (touch && SpriteAtPoint(-1, 0) != 0) c.Broken("SpriteAtPoint found a sprite off the buffer");
+     }},
+    {"SpriteAtPoint",
+     [](Call& c, Run&) {
+       const int x = c.Int(), y = c.Int();
+       const int sprite = SpriteAtPoint(x, y);
+       if (sprite != 0 && (!ValidNumber(sprite) || !SpritesTouch(sprite, sprite)))
+         c.Broken("SpriteAtPoint named a sprite that shows nothing");
+     }},
     {"CreateSphere",
      [](Call& c, Run&) {
        const int object = c.Number();

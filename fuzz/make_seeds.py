@@ -295,6 +295,29 @@ def sounds():
     return s + call("StopSound", i(1)) + call("StopSound", i(TOP)) + call("StopSound", i(5))
 
 
+def sheets_and_turns():
+    """A sheet cut into frames (and refused cuts), sprites of the frames turned, mirrored and
+    stacked, then asked whether they overlap, touch or lie under a point; the sheet deleted
+    under its cuts."""
+    s = setup(4, 0)
+    s += call("GrabImage", i(7), i(0), i(0), i(64), i(16), i(1))
+    for rect in [(0, 0, 16, 16), (16, 0, 32, 16), (48, 0, 64, 16), (-1, 0, 8, 8), (60, 0, 65, 16),
+                 (8, 8, 8, 9), (INT_MIN, INT_MIN, INT_MAX, INT_MAX)]:
+        s += call("CutImage", i(8), i(7), *map(i, rect))
+    s += call("CutImage", i(9), i(8), i(2), i(2), i(10), i(10)) + call("CutImage", i(TOP), i(TOP), i(0), i(0), i(1), i(1))
+    for n, img in [(1, 8), (2, 9), (3, 7)]:
+        s += call("ShowSprite", i(n), i(100 + 10 * n), i(100), i(img))
+    for deg in [90.0, -45.0, 30.0, 1e30, NAN, INF, 2147483648.0, 0.5]:
+        s += call("RotateSprite", i(2), f(deg)) + call("SpritesTouch", i(1), i(2))
+    s += call("FlipSprite", i(1), i(1), i(1)) + call("FlipSprite", i(TOP + 1), i(0), i(1))
+    for p in [5, -5, INT_MIN, INT_MAX, 0]:
+        s += call("SetSpritePriority", i(3), i(p)) + call("SpriteAtPoint", i(115), i(105))
+    s += call("ResizeSprite", i(2), i(INT_MAX), i(3)) + call("SpritesOverlap", i(1), i(2))
+    s += call("SpritesTouch", i(2), i(2)) + call("PresentFrame")
+    s += call("DeleteImage", i(7)) + call("PresentFrame") + call("SpriteAtPoint", i(INT_MIN), i(INT_MAX))
+    return s + call("ShowSprite", i(3), i(0), i(0), i(9)) + call("PresentFrame")
+
+
 SEEDS = {
     "setup_and_frames": setup(6, 8) + frame(6, 8) + frame(6, 8) + frame(6, 8),
     "bad_numbers": bad_numbers(),
@@ -309,6 +332,7 @@ SEEDS = {
     "keys_and_mouse": keys_and_mouse(),
     "load_image": load_image(),
     "sounds": sounds(),
+    "sheets_and_turns": sheets_and_turns(),
 }
 
 os.makedirs(out, exist_ok=True)

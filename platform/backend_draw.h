@@ -21,24 +21,38 @@ void ShutDownDrawing();
 // GL draw calls issued since start-up, for tests and benchmarks that count batches.
 long long DrawCallCount();
 
-// ---- Sprites ----
-// One sprite's rectangle, already clipped to the back buffer. Pixels, y growing downwards;
-// texture coordinates have v = 0 at the image's top row.
+// ---- Quads ----
+// A screen-space rectangle (a text cell), already clipped to the back buffer. Pixels, y
+// growing downwards; texture coordinates have v = 0 at the image's top row.
 struct SpriteQuad {
   float left, top, right, bottom;
   float u0, v0, u1, v1;
   std::uint32_t tint;  // 0xAARRGGBB: the colour multiplies the image, alpha is the opacity
 };
-// Consecutive quads drawn with one texture.
+
+// ---- Sprites ----
+// One sprite as drawn: a parallelogram (a turned rectangle) from corner (x, y), where the
+// texture shows (u0, v0), along `across` to the corner showing (u1, v0) and along `down` to
+// the one showing (u0, v1). Pixels, y growing downwards; v = 0 at the texture's top row.
+// Sampling stays inside the frame rectangle (texture coordinates of its outermost texels'
+// centres), so a frame of a sheet never shows its neighbours' texels at any size or angle.
+struct SpriteDraw {
+  float x, y, acrossX, acrossY;
+  float downX, downY;
+  float u0, v0, u1, v1;
+  float frameLeft, frameTop, frameRight, frameBottom;
+  std::uint32_t tint;  // 0xAARRGGBB: the colour multiplies the image, alpha is the opacity
+};
+// Consecutive sprites drawn with one texture.
 struct SpriteRun {
   int texture;
   int first;
   int count;
 };
-// Draws each run in order, point-sampled, blended by alpha, without depth test: one draw per
-// run. The quads are uploaded only when they differ from the last call's.
-void DrawSpriteRuns(const SpriteQuad* quads, int quadCount, const SpriteRun* runs, int runCount,
-                    int bufferWidth, int bufferHeight);
+// Draws each run in order, sampled as each texture says, blended by alpha, without depth test:
+// one draw per run. The sprites are uploaded only when they differ from the last call's.
+void DrawSpriteRuns(const SpriteDraw* sprites, int spriteCount, const SpriteRun* runs,
+                    int runCount, int bufferWidth, int bufferHeight);
 
 // ---- Meshes ----
 // The unit meshes objects are drawn from (made by InitDrawing; 0 before), each of unit size
@@ -62,6 +76,9 @@ struct MeshRun {
   int first;
   int count;
   int texture;  // 0: the diffuse colour alone
+  // The image's part of the texture: u, v of its top-left corner, its width and height, in
+  // 0…1 (an image cut from a sheet is a part of the sheet's texture).
+  float frame[4];
 };
 struct Lighting {
   Vec3 ambient;      // 0…1 per channel, already scaled by the ambient level

@@ -1,14 +1,17 @@
-// The back buffer's dots and the image table: PlotDot, GrabImage, LoadImage and the images
-// sprites show.
+// The back buffer's dots and the image table: PlotDot, GrabImage, LoadImage, CutImage and the
+// images sprites show.
 //
 // Depends on the backend's back buffer and textures, on display.cpp for the display's size,
 // and on file_input.h and png_image.h for the files LoadImage reads. Images are kept by number
-// in a paged table (core/numbers.h), so a few numbers near 22,000,000 cost a page each.
-// Limits: an image is a texture of the grabbed or decoded size; it lives until the kit shuts
-// down, the same number is grabbed or loaded again, or DeleteImage.
+// in a paged table (core/handle_table.h), so a few numbers near 22,000,000 cost a page each.
+// Each image is a frame of a sheet: the texture GrabImage or LoadImage made, shared (counted)
+// by the images CutImage takes from it, so a sheet of 256 frames is one texture, and lives
+// until its last image goes. A sheet also keeps a bit per texel, whether its alpha is above
+// 0, for SpritesTouch: 1/32 of the texture's size, none for a sheet with no transparent texel.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,19 +35,52 @@ constexpr int KeyedMode = 1;
 constexpr std::uint32_t OpaqueAlpha = 0xFF000000;
 constexpr std::uint32_t ColourBits = 0x00FFFFFF;
 
+class Sheet {
+ public:
+  Sheet(int width, int height, int texture, const std::uint32_t* pixels)
+      : width_(width), height_(height), texture_(texture) {
+    const std::size_t count = static_cast<std::size_t>(width) * height;
+    if (std::all_of(pixels, pixels + count, [](std::uint32_t p) { return (p >> 24) != 0; })) return;
+    words_ = (width + 63) / 64;
+    mask_.assign(static_cast<std::size_t>(words_) * height, 0);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if ((pixels[static_cast<std::size_t>(y) * width + x] >> 24) != 0)
+          mask_[static_cast<std::size_t>(y) * words_ + (x >> 6)] |= std::uint64_t{1} << (x & 63);
+  }
+  Sheet(const Sheet&) = delete;
+  Sheet& operator=(const Sheet&) = delete;
+  ~Sheet() { kit::backend::DestroyTexture(texture_); }
+
+  // The whole sheet as an image.
+  kit::ImageView Whole() const {
+    return {width_, height_, texture_, 0, 0, width_, height_,
+            mask_.empty() ? nullptr : mask_.data(), words_};
+  }
+
+ private:
+  int width_, height_, texture_;
+  int words_ = 0;
+  std::vector<std::uint64_t> mask_;
+};
+
+struct Image {
+  kit::ImageView view;
+  std::shared_ptr<const Sheet> sheet;  // what `view` points into
+};
+
 struct {
-  kit::HandleTable<kit::ImageView> images;
+  kit::HandleTable<Image> images;
   unsigned generation = 0;  // ImageGeneration
 } state;
 
-// Image `image` becomes this texture; the one it had, if any, goes.
-void PutImage(int image, int width, int height, int texture) {
-  kit::ImageView* entry = state.images.FindOrCreate(image);
-  if (entry->texture != 0) {
-    kit::backend::DestroyTexture(entry->texture);
-    ++state.generation;
-  }
-  *entry = {width, height, texture};
+// Image `image` becomes a new sheet of this texture, made from these pixels; the sheet it was
+// part of goes with its last image.
+void PutImage(int image, int width, int height, int texture, const std::uint32_t* pixels) {
+  Image* entry = state.images.FindOrCreate(image);
+  ++state.generation;
+  entry->sheet = std::make_shared<const Sheet>(width, height, texture, pixels);
+  entry->view = entry->sheet->Whole();
 }
 
 }  // namespace
@@ -82,7 +118,7 @@ void GrabImage(int image, int left, int top, int right, int bottom, int mode) {
     kit::Fail(kit::KitError::DisplayFailed);
     return;
   }
-  PutImage(image, width, height, texture);
+  PutImage(image, width, height, texture, pixels.data());
 }
 
 bool LoadImage(int image, const char* path) {
@@ -103,19 +139,45 @@ bool LoadImage(int image, const char* path) {
   // Point-sampled as GrabImage's mode 1 is; the file's alpha stands, so no colour key.
   const int texture = kit::backend::CreateTexture(png.width, png.height, png.pixels.get(), true);
   if (texture == 0) return kit::FailFile(Operation, path, "the display cannot make a texture of it");
-  PutImage(image, png.width, png.height, texture);
+  PutImage(image, png.width, png.height, texture, png.pixels.get());
   return true;
+}
+
+void CutImage(int image, int from, int left, int top, int right, int bottom) {
+  if (!kit::IsValidNumber(image) || !kit::IsValidNumber(from)) {
+    kit::Fail(kit::KitError::BadNumber);
+    return;
+  }
+  const Image* source = state.images.Find(from);
+  if (source == nullptr) {
+    kit::Fail(kit::KitError::NoSuchImage);
+    return;
+  }
+  const kit::ImageView& frame = source->view;
+  if (right <= left || bottom <= top || left < 0 || top < 0 || right > frame.width ||
+      bottom > frame.height) {
+    kit::Fail(kit::KitError::BadArgument);
+    return;
+  }
+  // Copied before FindOrCreate, which may move the table's entries; `from` may be `image`.
+  Image cut = *source;
+  cut.view.left += left;
+  cut.view.top += top;
+  cut.view.width = right - left;
+  cut.view.height = bottom - top;
+  *state.images.FindOrCreate(image) = std::move(cut);
+  ++state.generation;
 }
 
 namespace kit {
 
-const ImageView* FindImage(int number) { return state.images.Find(number); }
+const ImageView* FindImage(int number) {
+  const Image* image = state.images.Find(number);
+  return image ? &image->view : nullptr;
+}
 
 bool RemoveImage(int number) {
-  const ImageView* image = state.images.Find(number);
-  if (image == nullptr) return false;
-  if (image->texture != 0) backend::DestroyTexture(image->texture);
-  state.images.Erase(number);
+  if (!state.images.Erase(number)) return false;
   ++state.generation;
   // The textures' memory is the GL's: most of it goes back only with the heap's free pages.
   if (state.images.TakeShrink()) system::ReturnFreeHeap();
@@ -123,7 +185,6 @@ bool RemoveImage(int number) {
 }
 
 void ResetImages() {
-  state.images.ForEach([](int, ImageView& image) { backend::DestroyTexture(image.texture); });
   state.images.Clear();
   ++state.generation;
 }
@@ -142,8 +203,15 @@ std::vector<std::uint32_t> ReadImage(int image, int& width, int& height) {
   const ImageView* view = FindImage(image);
   width = view ? view->width : 0;
   height = view ? view->height : 0;
+  if (view == nullptr) return {};
+  std::vector<std::uint32_t> sheet(static_cast<std::size_t>(view->sheetWidth) * view->sheetHeight);
+  backend::ReadTexture(view->texture, view->sheetWidth, view->sheetHeight, sheet.data());
+  if (view->IsWholeSheet()) return sheet;
   std::vector<std::uint32_t> texels(static_cast<std::size_t>(width) * height);
-  if (view) backend::ReadTexture(view->texture, width, height, texels.data());
+  for (int y = 0; y < height; ++y)
+    std::copy_n(sheet.begin() + static_cast<std::ptrdiff_t>(view->top + y) * view->sheetWidth +
+                    view->left,
+                width, texels.begin() + static_cast<std::ptrdiff_t>(y) * width);
   return texels;
 }
 

@@ -1,6 +1,7 @@
 // What the kit's modules ask of one another. Not seen by programs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kit {
@@ -31,10 +32,27 @@ void ResetFrame();  // start-up: pacing, counter, frame order and backdrop to de
 void NoteVsyncAsked();
 
 // ---- images.cpp ----
+// An image is a frame of a sheet: a texture shared by every image cut from it (CutImage),
+// with the alpha it was made with kept on the CPU for collision.
 struct ImageView {
-  int width = 0;
+  int width = 0;   // the frame's size in texels
   int height = 0;
-  int texture = 0;  // backend texture id
+  int texture = 0;  // the sheet's backend texture id
+  int left = 0, top = 0;  // the frame's place in the sheet
+  int sheetWidth = 0, sheetHeight = 0;
+  // A bit per texel of the sheet, set where its alpha is not 0, rows of `maskWords` words;
+  // nullptr where every texel shows.
+  const std::uint64_t* mask = nullptr;
+  int maskWords = 0;
+  // Frame texel (x, y) shows something (alpha above 0).
+  bool Shows(int x, int y) const {
+    if (mask == nullptr) return true;
+    const int sx = left + x;
+    return (mask[static_cast<std::size_t>(top + y) * maskWords + (sx >> 6)] >> (sx & 63)) & 1u;
+  }
+  bool IsWholeSheet() const {
+    return left == 0 && top == 0 && width == sheetWidth && height == sheetHeight;
+  }
 };
 // The image behind a number, or nullptr (records nothing).
 const ImageView* FindImage(int number);

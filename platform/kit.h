@@ -95,13 +95,19 @@ void GrabImage(int image, int left, int top, int right, int bottom, int mode);
 /// 8192×8192 or 256 MB decoded are refused before anything is allocated. False, with one line
 /// on standard error, for a file that cannot be read or decoded; the image is left as it was.
 bool LoadImage(int image, const char* path);
+/// Image `image` becomes columns left…right−1, rows top…bottom−1 of image `from` (a frame of a
+/// sprite sheet), sharing its pixels: no copy is made, and the cut outlives `from`. Sampled as
+/// `from` is, and never showing the texels around it, at any size or angle. A rectangle not
+/// wholly inside `from`, or empty, is refused.
+void CutImage(int image, int from, int left, int top, int right, int bottom);
 /// Removes the image, and every sprite showing it with it.
 void DeleteImage(int image);
 
 // ---- Sprites -------------------------------------------------------------------------
 
 /// Creates the sprite on its first call (image's size, white, alpha 255, visible); later
-/// calls only move it. (x, y) is its top-left corner. The image must exist.
+/// calls move it and show `image` (a sheet's next frame), keeping its size and every other
+/// setting. (x, y) is its top-left corner. The image must exist.
 void ShowSprite(int sprite, int x, int y, int image);
 /// Draws the sprite at width×height pixels; negative sizes are refused.
 void ResizeSprite(int sprite, int width, int height);
@@ -111,6 +117,28 @@ void TintSprite(int sprite, int red, int green, int blue);
 void SetSpriteOpacity(int sprite, int alpha);
 /// Removes the sprite; its number is free for a new ShowSprite.
 void DeleteSprite(int sprite);
+/// Turns the sprite `degrees` clockwise about its centre, which stays where ShowSprite and
+/// ResizeSprite put it; 0 (the default) is upright. Size, tint, opacity and mirroring stay.
+void RotateSprite(int sprite, float degrees);
+/// Mirrors the image left to right and/or top to bottom about the sprite's centre (both false:
+/// as the image is); the mirrored image is what RotateSprite turns.
+void FlipSprite(int sprite, bool horizontal, bool vertical);
+/// Sprites of a higher priority are drawn later, over those of a lower one; equal priorities
+/// (all 0 by default) are drawn in ascending number.
+void SetSpritePriority(int sprite, int priority);
+/// True when the two sprites' drawn rectangles (resized, turned) share some area; a sprite of
+/// no size overlaps nothing.
+bool SpritesOverlap(int a, int b);
+/// True when some back-buffer pixel shows a texel of each sprite whose alpha, after the
+/// opacity, is above 0. A pixel shows the texel under its centre (see SpriteAtPoint); only
+/// pixels on the back buffer count. Computed from the alpha each image keeps from when it was
+/// made, not from the picture.
+bool SpritesTouch(int a, int b);
+/// The topmost sprite (in draw order) that shows a texel of alpha above 0 at back-buffer pixel
+/// (x, y), or 0 for none. A sprite covers the pixels whose centres lie in its turned rectangle
+/// (its left and top edges in, right and bottom out) and shows at each the texel its centre
+/// falls in.
+int SpriteAtPoint(int x, int y);
 
 // ---- 3D objects, camera and lights ---------------------------------------------------
 

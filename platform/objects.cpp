@@ -14,6 +14,7 @@
 // Depends on the backend and on images.cpp (the textures behind image numbers); called by
 // frame.cpp (RenderObjects) and window.cpp (ResetCameraAndLight, ResetObjects).
 #include <algorithm>
+#include <compare>
 #include <cfloat>
 #include <cstdint>
 #include <utility>
@@ -54,21 +55,22 @@ struct Object {
   Vec3 angles;
   std::uint32_t diffuse = 0xFFFFFFFF;
   int image = 0;    // TextureObject's image, 0 for none
-  int texture = 0;  // its texture when last looked up
+  int texture = 0;  // its sheet's texture when last looked up
+  int frame[4] = {};  // the image's left, top, width and height on its sheet
+  int sheet[2] = {};  // the sheet's width and height
   int slot = -1;    // its place in the instance array
   bool changed = true;
   bool shapeStale = true;
   Shape shape;
 };
 
-// Where an object's instance goes: its mesh's rank (untextured cubes first), then texture.
+// Where an object's instance goes: its mesh's rank (untextured cubes first), then texture and
+// the image's frame on it (images cut from one sheet share its texture).
 struct SlotKey {
   int rank;
   int texture;
-  bool operator<(const SlotKey& other) const {
-    return rank != other.rank ? rank < other.rank : texture < other.texture;
-  }
-  bool operator==(const SlotKey&) const = default;
+  int frame[4];
+  auto operator<=>(const SlotKey&) const = default;
 };
 
 struct Light {
@@ -130,7 +132,20 @@ void MarkMoved(Object& o) {
 
 SlotKey KeyOf(const Object& o) {
   const int rank = o.kind == Kind::Cube ? (o.texture != 0 ? 1 : 0) : o.kind == Kind::Sphere ? 2 : 3;
-  return {rank, o.texture};
+  return {rank, o.texture, {o.frame[0], o.frame[1], o.frame[2], o.frame[3]}};
+}
+
+// The object shows this image from now on (its texture and its frame on its sheet).
+void TakeImage(Object& o, const ImageView& view) {
+  const SlotKey before = KeyOf(o);
+  o.texture = view.texture;
+  o.frame[0] = view.left;
+  o.frame[1] = view.top;
+  o.frame[2] = view.width;
+  o.frame[3] = view.height;
+  o.sheet[0] = view.sheetWidth;
+  o.sheet[1] = view.sheetHeight;
+  if (!(KeyOf(o) == before)) state.layoutChanged = true;
 }
 
 int MeshOf(const Object& o) {
@@ -140,6 +155,18 @@ int MeshOf(const Object& o) {
     case Kind::Cube: break;
   }
   return o.texture != 0 ? backend::FacedBoxMesh() : backend::BoxMesh();
+}
+
+backend::MeshRun RunOf(const Object& o, int first) {
+  backend::MeshRun run = {MeshOf(o), first, 0, o.texture, {0, 0, 1, 1}};
+  if (o.texture != 0 && o.sheet[0] > 0 && o.sheet[1] > 0) {
+    const float w = static_cast<float>(o.sheet[0]), h = static_cast<float>(o.sheet[1]);
+    run.frame[0] = static_cast<float>(o.frame[0]) / w;
+    run.frame[1] = static_cast<float>(o.frame[1]) / h;
+    run.frame[2] = static_cast<float>(o.frame[2]) / w;
+    run.frame[3] = static_cast<float>(o.frame[3]) / h;
+  }
+  return run;
 }
 
 // Every object's slot, grouped into runs by mesh and texture, each run in number order.
@@ -155,7 +182,7 @@ void LayOutSlots() {
   for (std::size_t i = 0; i < state.order.size(); ++i) {
     Object& o = *state.order[i].second;
     if (i == 0 || !(state.order[i].first == state.order[i - 1].first)) {
-      state.runs.push_back({MeshOf(o), slot, 0, o.texture});
+      state.runs.push_back(RunOf(o, slot));
     }
     ++state.runs.back().count;
     o.slot = slot++;
@@ -173,11 +200,11 @@ void FollowImages() {
   state.table.ForEach([&](int, Object& o) {
     if (o.image == 0) return;
     const ImageView* view = FindImage(o.image);
-    const int texture = view != nullptr ? view->texture : 0;
-    if (view == nullptr) o.image = 0;
-    if (texture != o.texture) {
-      o.texture = texture;
-      state.layoutChanged = true;
+    if (view == nullptr || view->texture == 0) {
+      o.image = 0;
+      TakeImage(o, ImageView{});
+    } else {
+      TakeImage(o, *view);
     }
   });
 }
@@ -358,9 +385,8 @@ void TextureObject(int object, int image) {
     Fail(KitError::NoSuchImage);
     return;
   }
-  if (o->texture != view->texture) state.layoutChanged = true;
   o->image = image;
-  o->texture = view->texture;
+  TakeImage(*o, *view);
 }
 
 bool ObjectsCollide(int a, int b) {

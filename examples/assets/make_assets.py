@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Makes the examples' files in this folder: spot.png, the sprite field's image (32x32 RGBA, a
-round spot, bright in the middle, with a soft edge in its own alpha), blip.wav, the
-interactive example's sound (a fifth of a second of a tone rising from 440 to 880 Hz, faded
-in and out, 22,050 Hz mono 16-bit), and the ball room's textures: crate.png (64x64, boards
-in a frame with a cross brace) and floor.png (128x128, tiles of two greys with grout).
+round spot, bright in the middle, with a soft edge in its own alpha); walker.png, the sheet
+walk's figure (four 24x32 frames side by side of a figure walking to the right, transparent
+round it); blip.wav, the interactive example's sound (a fifth of a second of a tone rising
+from 440 to 880 Hz, faded in and out, 22,050 Hz mono 16-bit); and the ball room's textures:
+crate.png (64x64, boards in a frame with a cross brace) and floor.png (128x128, tiles of two
+greys with grout).
 
 Usage: python3 examples/assets/make_assets.py
 Plain Python (zlib and struct); the PNG and the WAV are written here, chunk by chunk.
@@ -36,6 +38,36 @@ def spot(x, y):
     level = max(0, round(255 - 170 * d))
     alpha = 255 if d < 0.75 else max(0, round(255 * (1 - d) / 0.25))
     return level, level, min(255, level + 30), alpha
+
+
+WALKER_W, WALKER_H, WALKER_FRAMES = 24, 32, 4
+
+
+def walker(x, y):
+    # Frame f of a walk cycle: the legs swing by f, the arms against them; the face looks right.
+    f, x = divmod(x, WALKER_W)
+    swing = (-4, 0, 4, 0)[f]
+    cx = 11.5
+    if (x - cx) ** 2 + (y - 6.5) ** 2 <= 20:                    # the head
+        if x == 14 and y == 5:
+            return 20, 20, 40, 255                               # the eye, on the right
+        return 250, 210, 170, 255
+    if 12 <= y <= 20 and 8 <= x <= 15:                           # the body
+        return 40, 120, 220, 255
+    if 16 <= x <= 17 and 6 <= y <= 9:                            # a nose, facing right
+        return 250, 190, 150, 255
+    if 21 <= y <= 31:                                            # the legs
+        t = (y - 21) / 10
+        for leg, side in ((swing, 1), (-swing, -1)):
+            lx = cx + side * 1.5 + leg * t
+            if abs(x - lx) <= 1.5:
+                return (60, 50, 40, 255) if y >= 30 else (30, 40, 90, 255)
+    if 12 <= y <= 19:                                            # the arms
+        for arm in (-swing, swing):
+            ax = cx + arm * (y - 12) / 8
+            if abs(x - ax) <= 1 and not 8 <= x <= 15:
+                return 250, 210, 170, 255
+    return 0, 0, 0, 0
 
 
 def crate(x, y):
@@ -78,6 +110,9 @@ here = os.path.dirname(os.path.abspath(__file__))
 with open(os.path.join(here, "spot.png"), "wb") as fh:
     fh.write(png_rgba(SIDE, SIDE, spot))
 print("spot.png")
+with open(os.path.join(here, "walker.png"), "wb") as fh:
+    fh.write(png_rgba(WALKER_W * WALKER_FRAMES, WALKER_H, walker))
+print("walker.png")
 with open(os.path.join(here, "blip.wav"), "wb") as fh:
     fh.write(blip())
 print("blip.wav")

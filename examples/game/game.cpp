@@ -2,6 +2,10 @@
 // cubes, dodge the red ones. Three red cubes and the game is over. Enter starts a game,
 // Escape quits.
 //
+// The saucer tilts into its turns; a cube is caught where the saucer's own pixels meet the
+// frame round the cube (SpritesTouch), so a cube that passes its transparent tips falls on.
+// The stars twinkle through the frames of one sheet (CutImage).
+//
 // Every frame moves the game on by one fixed step, and the falling cubes come from the kit's
 // generator, which starts the same on every run: given the same keys and mouse at the same
 // frames, the game plays the same. It says what happens on standard output (the console on
@@ -17,9 +21,11 @@ namespace {
 constexpr int Width = 640, Height = 480;
 
 // Images, sprites, sounds and objects are numbered; these are ours.
-enum : int { ShipImage = 1, LifeImage = 2, StarImage = 3 };
+enum : int { ShipImage = 1, LifeImage = 2, StarSheet = 3, RingImage = 4 };
+constexpr int FirstStarFrame = 10, StarFrames = 4;   // the sheet's frames: images 10…13
 enum : int { ShipSprite = 1, FirstLifeSprite = 2 };  // lives: sprites 2, 3, 4
 constexpr int FirstStar = 10, StarCount = 40;        // stars: sprites 10…49
+constexpr int FirstRing = 60;                        // each falling cube's frame: 60…75
 enum : int { CatchSound = 1, LossSound = 2 };
 constexpr int FirstCube = 1, MaxCubes = 16;          // cubes: objects 1…16
 constexpr int TitleGold = 100, TitleRed = 101;       // the title screen's two cubes
@@ -33,6 +39,7 @@ constexpr float CubeSide = 28;  // pixels
 
 constexpr int ShipWidth = 64, ShipHeight = 24, ShipY = 440;
 constexpr int ShipSpeed = 6;    // pixels a frame with an arrow key held
+constexpr float MostTilt = 8;   // degrees the saucer leans into a turn at most
 constexpr int StartLives = 3;
 
 const std::uint32_t Backdrop = PackColour(12, 16, 40);
@@ -57,6 +64,7 @@ struct Cube {
 struct Game {
   Screen screen = Screen::Title;
   int shipX = (Width - ShipWidth) / 2;
+  float tilt = 0;      // degrees, clockwise
   int lastMouseX = -1;
   int score = 0;
   int lives = StartLives;
@@ -101,21 +109,47 @@ void ShowLives() {
 
 void ClearCubes() {
   for (int i = 0; i < MaxCubes; ++i) {
-    if (game.cubes[i].falling) DeleteObject(FirstCube + i);
+    if (game.cubes[i].falling) {
+      DeleteObject(FirstCube + i);
+      DeleteSprite(FirstRing + i);
+    }
     game.cubes[i] = Cube{};
   }
 }
+
+// A square frame the size of a cube, its inside keyed out; tinted to each cube's colour, it
+// marks the cube and is what the saucer must touch.
+void MakeRing() {
+  const int side = static_cast<int>(CubeSide);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      const bool edge = x < 2 || y < 2 || x >= side - 2 || y >= side - 2;
+      PlotDot(x, y, edge ? PackColour(255, 255, 255) : PackColour(0, 0, 0));
+    }
+  GrabImage(RingImage, 0, 0, side, side, 1);
+}
+
+void ShowRing(int i) {
+  const Cube& cube = game.cubes[i];
+  const float half = CubeSide / 2;
+  ShowSprite(FirstRing + i, static_cast<int>(cube.x - half), static_cast<int>(cube.y - half),
+             RingImage);
+}
+
+// A star's frame of the twinkle: each star at its own phase.
+int StarFrame(int i) { return FirstStarFrame + (i + game.shown / 10) % StarFrames; }
 
 // The backdrop's stars drift down at their own speeds, below the score and above the saucer.
 constexpr int SkyTop = 40, SkyBottom = ShipY - 8;
 
 void MakeStars() {
+  for (int f = 0; f < StarFrames; ++f) CutImage(FirstStarFrame + f, StarSheet, 4 * f, 0, 4 * f + 4, 4);
   for (int i = 0; i < StarCount; ++i) {
     game.starX[i] = static_cast<float>(i * Width / StarCount + RandomInt(12));
     game.starY[i] = SkyTop + RandomReal(SkyBottom - SkyTop);
     game.starSpeed[i] = 0.2f + RandomReal(0.6f);
     ShowSprite(FirstStar + i, static_cast<int>(game.starX[i]), static_cast<int>(game.starY[i]),
-               StarImage);
+               StarFrame(i));
     SetSpriteOpacity(FirstStar + i, 80 + RandomInt(150));
   }
 }
@@ -125,7 +159,7 @@ void MoveStars() {
     game.starY[i] += game.starSpeed[i];
     if (game.starY[i] > SkyBottom) game.starY[i] = SkyTop;
     ShowSprite(FirstStar + i, static_cast<int>(game.starX[i]), static_cast<int>(game.starY[i]),
-               StarImage);
+               StarFrame(i));
   }
 }
 
@@ -173,6 +207,13 @@ void DropCube() {
     cube.speed = 2.0f + RandomReal(1.5f) + 0.05f * game.score;
     cube.spin = RandomReal(360);
     MakeCube(FirstCube + i, cube.red);
+    ShowRing(i);
+    if (cube.red) {
+      TintSprite(FirstRing + i, 230, 40, 40);
+    } else {
+      TintSprite(FirstRing + i, 255, 190, 40);
+    }
+    SetSpriteOpacity(FirstRing + i, 70);
     break;
   }
   const int gap = 50 - 2 * game.score;
@@ -190,10 +231,14 @@ void SteerShip() {
   if (game.shipX > Width - ShipWidth) game.shipX = Width - ShipWidth;
 }
 
-bool TouchesShip(const Cube& cube) {
-  const float half = CubeSide / 2;
-  return cube.x + half > game.shipX && cube.x - half < game.shipX + ShipWidth &&
-         cube.y + half > ShipY && cube.y - half < ShipY + ShipHeight;
+// The saucer leans into its motion and rights itself when it stops, a quarter of the way a
+// frame; shown where it is now, so the catches below meet it there.
+void ShowShip(int fromX) {
+  float lean = (game.shipX - fromX) * 1.5f;
+  lean = lean > MostTilt ? MostTilt : lean < -MostTilt ? -MostTilt : lean;
+  game.tilt += (lean - game.tilt) * 0.25f;
+  ShowSprite(ShipSprite, game.shipX, ShipY, ShipImage);
+  RotateSprite(ShipSprite, game.tilt);
 }
 
 void MoveCubes() {
@@ -202,9 +247,11 @@ void MoveCubes() {
     if (!cube.falling) continue;
     cube.y += cube.speed;
     cube.spin = WrapDegrees(cube.spin + 3);  // rolling as it falls, its lit top coming round
-    const bool caught = TouchesShip(cube);
+    ShowRing(i);
+    const bool caught = SpritesTouch(ShipSprite, FirstRing + i);
     if (caught || cube.y > Height + CubeSide) {
       DeleteObject(FirstCube + i);
+      DeleteSprite(FirstRing + i);
       cube.falling = false;
     }
     if (caught && !cube.red) {
@@ -225,7 +272,9 @@ void MoveCubes() {
 }
 
 void Play() {
+  const int fromX = game.shipX;
   SteerShip();
+  ShowShip(fromX);
   if (game.frame >= game.nextCube) DropCube();
   MoveCubes();
   ++game.frame;
@@ -295,11 +344,17 @@ void DemoMain() {
 
   // A file that cannot be read leaves a line on standard error; the game still plays, without
   // that picture or sound.
-  LoadImage(ShipImage, "assets/ship.png");
+  if (!LoadImage(ShipImage, "assets/ship.png")) {
+    // A plain hull instead: the catches need a saucer to touch.
+    for (int y = 12; y < ShipHeight - 2; ++y)
+      for (int x = 0; x < ShipWidth; ++x) PlotDot(x, y, PackColour(60, 200, 255));
+    GrabImage(ShipImage, 0, 0, ShipWidth, ShipHeight, 1);
+  }
   LoadImage(LifeImage, "assets/life.png");
-  LoadImage(StarImage, "assets/star.png");
+  LoadImage(StarSheet, "assets/stars.png");
   LoadSound(CatchSound, "assets/catch.wav");
   LoadSound(LossSound, "assets/loss.wav");
+  MakeRing();
   MakeStars();
   ShowSprite(ShipSprite, game.shipX, ShipY, ShipImage);
 
@@ -320,7 +375,7 @@ void DemoMain() {
         break;
     }
     MoveStars();
-    ShowSprite(ShipSprite, game.shipX, ShipY, ShipImage);
+    if (game.screen != Screen::Playing) ShowShip(game.shipX);  // righting itself
     DrawFrameRate();
     PresentFrame();
   }

@@ -3,7 +3,8 @@
 
   ship.png    64x24  the player's ship: a cyan hull with a white cockpit, transparent round it
   life.png    16x16  a life: a pink diamond
-  star.png      4x4  a star of the backdrop: a pale blue dot
+  stars.png    16x4  the backdrop's stars: a sheet of four 4x4 frames of a pale blue
+                     dot twinkling, cut into frames by the game
   catch.wav          a rising chirp (a gold cube caught)
   loss.wav           a falling buzz (a red cube hit)
 
@@ -58,9 +59,13 @@ def Life(x, y):
     return (0, 0, 0, 0)
 
 
-def Star(x, y):
+def Stars(x, y):
+    # Frame f of a twinkle: the dot's rim brightens and its reach grows, then fades back.
+    f, x = divmod(x, 4)
+    glow = (120, 170, 220, 170)[f]
+    reach = 2 if f != 2 else 2.5
     d = abs(x - 1.5) + abs(y - 1.5)
-    return (200, 210, 255, 255 if d <= 1 else 120) if d <= 2 else (0, 0, 0, 0)
+    return (200, 210, 255, 255 if d <= 1 else glow) if d <= reach else (0, 0, 0, 0)
 
 
 def WriteWav(name, seconds, frequency, shape, rate=22050):
@@ -82,7 +87,7 @@ def WriteWav(name, seconds, frequency, shape, rate=22050):
 def main():
     WritePng("ship.png", 64, 24, Ship)
     WritePng("life.png", 16, 16, Life)
-    WritePng("star.png", 4, 4, Star)
+    WritePng("stars.png", 16, 4, Stars)
     WriteWav("catch.wav", 0.15, lambda t: 660 + 4400 * t, math.sin)
     WriteWav("loss.wav", 0.4, lambda t: 300 - 450 * t,
              lambda p: 0.6 * math.copysign(1, math.sin(p)) + 0.4 * math.sin(3 * p))

@@ -115,12 +115,16 @@ void BeginQuads(const QuadBatch& batch, GLuint program, GLint bufferSizeUniform,
 }
 
 void UploadQuads(QuadBatch& batch, const SpriteQuad* quads, int count) {
+  UploadRecords(batch, quads, count, QuadStride);
+}
+
+void UploadRecords(QuadBatch& batch, const void* records, int count, GLsizei stride) {
   if (count > batch.capacity) {
     batch.capacity = std::max(count, batch.capacity * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.capacity) * QuadStride, nullptr,
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.capacity) * stride, nullptr,
                  GL_DYNAMIC_DRAW);
   }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count) * QuadStride, quads);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count) * stride, records);
 }
 
 void DrawQuads(int first, int count, GLuint texture) {

@@ -71,6 +71,7 @@ uniform vec3 eye;
 uniform float halfBufferHeight;
 uniform bool textured;
 uniform sampler2D image;
+uniform vec4 frame;
 flat out vec3 tint;
 #if SPHERE
 out vec3 objectPoint;
@@ -105,7 +106,7 @@ void main() {
     float w = max((viewProjection * vec4(row0.w, row1.w, row2.w, 1.0)).w, 1.0);
     float diameter = max(max(length(linear[0]), length(linear[1])), length(linear[2]));
     float pixels = Pi * diameter * halfBufferHeight * viewProjection[1][1] / w;
-    vec2 size = vec2(textureSize(image, 0));
+    vec2 size = vec2(textureSize(image, 0)) * frame.zw;
     lod = log2(max(max(size.x, 2.0 * size.y) / max(pixels, 1e-6), 1.0));
   }
 #else
@@ -136,6 +137,7 @@ uniform vec3 lightColour;
 uniform vec3 toLight;
 uniform bool textured;
 uniform sampler2D image;
+uniform vec4 frame;
 out vec4 fragment;
 const float Pi = 3.14159265358979;
 void main() {
@@ -159,11 +161,11 @@ void main() {
     vec3 s = normalize(q);
     float u = 0.5 + atan(s.x, -s.z) / (2.0 * Pi);
     float v = acos(clamp(s.y, -1.0, 1.0)) / Pi;
-    diffuse *= textureLod(image, vec2(u, v), lod).rgb;
+    diffuse *= textureLod(image, frame.xy + vec2(u, v) * frame.zw, lod).rgb;
   }
 #else
   vec3 n = worldNormal;
-  if (textured) diffuse *= texture(image, uv).rgb;
+  if (textured) diffuse *= texture(image, frame.xy + uv * frame.zw).rgb;
 #endif
   float lit = max(dot(normalize(n), toLight), 0.0);
   fragment = vec4(min(ambient + lightColour * diffuse * lit, vec3(1.0)), 1.0);
@@ -174,7 +176,7 @@ void main() {
 struct ShapeProgram {
   GLuint program = 0;
   GLint viewProjection = -1, eye = -1, ambient = -1, lightColour = -1, toLight = -1,
-        textured = -1, image = -1, halfBufferHeight = -1;
+        textured = -1, image = -1, halfBufferHeight = -1, frame = -1;
 };
 
 struct {
@@ -333,6 +335,7 @@ bool CompileShapeProgram(ShapeProgram& shape, const char* name, bool sphere) {
   shape.toLight = glGetUniformLocation(p, "toLight");
   shape.textured = glGetUniformLocation(p, "textured");
   shape.halfBufferHeight = glGetUniformLocation(p, "halfBufferHeight");
+  shape.frame = glGetUniformLocation(p, "frame");
   shape.image = glGetUniformLocation(p, "image");
   glUseProgram(p);
   glUniform1i(shape.image, 0);
@@ -499,6 +502,7 @@ void DrawShapeRun(const MeshRun& run, const Mat4& viewProjection, Vec3 eye,
   UseShapeProgram(shape, viewProjection, eye, lighting);
   glBindVertexArray(state.shapeVao);
   glUniform1i(shape.textured, run.texture != 0);
+  glUniform4f(shape.frame, run.frame[0], run.frame[1], run.frame[2], run.frame[3]);
   glActiveTexture(GL_TEXTURE0);
   if (run.texture != 0) {
     const GLuint texture = static_cast<GLuint>(run.texture);

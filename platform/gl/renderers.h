@@ -52,6 +52,8 @@ void BeginQuads(const QuadBatch& batch, GLuint program, GLint bufferSizeUniform,
                 int bufferHeight);
 // Replaces the buffer's first `count` quads (after BeginQuads).
 void UploadQuads(QuadBatch& batch, const SpriteQuad* quads, int count);
+// The same for records of another layout, `stride` bytes each (the sprites' own).
+void UploadRecords(QuadBatch& batch, const void* records, int count, GLsizei stride);
 // One instanced draw of quads [first, first + count) with this texture.
 void DrawQuads(int first, int count, GLuint texture);
 void EndQuads();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "tests/drawing/drawing_fixture.h"
 
@@ -346,6 +347,22 @@ TEST_F(ShapeTest, DeletingTheImageReturnsTheObjectToItsColour) {
   ReadBack();
   EXPECT_TRUE(ColourNear(Pixel(CentreX - 64, CentreY - 48),
                          Lit({100, 100, 100}, {0, 0, -1}), OneStep));
+}
+
+TEST_F(ShapeTest, ACutImageShowsOnlyItsFrameOfTheSheet) {
+  // The sheet's top-right quadrant (green) cut out; the plane (256…767 × 192…575) shows it
+  // alone, corner to corner, even after the sheet's own image is deleted.
+  MakeQuadrantImage(2, Quadrants);
+  CutImage(3, 2, 32, 0, 64, 32);
+  DeleteImage(2);
+  CreatePlane(1, 200, 150);
+  TextureObject(1, 3);
+  StartFrame();
+  ReadBack();
+  for (const auto& [x, y] : {std::pair{266, 202}, std::pair{757, 202}, std::pair{266, 565},
+                             std::pair{757, 565}, std::pair{CentreX, CentreY}}) {
+    EXPECT_TRUE(ColourNear(Pixel(x, y), Lit(Quadrants[1], {0, 0, -1}), OneStep)) << x << ", " << y;
+  }
 }
 
 TEST_F(ShapeTest, SpritesKeepTheirSamplingWhenTheirImageIsOnAnObject) {

@@ -337,18 +337,27 @@ TEST_F(SpriteTest, ARegrabbedImageShowsAtOnce) {
   EXPECT_TRUE(ColourNear(Pixel(301, 301), {0, 255, 0}, Exact));
 }
 
-TEST_F(SpriteTest, LaterShowsOnlyMoveTheSprite) {
+TEST_F(SpriteTest, LaterShowsMoveTheSpriteAndChangeOnlyItsImage) {
   MakeFlatImage(2, PackColour(255, 0, 0));
   MakeFlatImage(3, PackColour(0, 255, 0));
   StartFrame();
   ShowSprite(1, 300, 300, 2);
   ResizeSprite(1, 4, 4);
-  ShowSprite(1, 310, 300, 3);  // moves it; image 2 and the 4×4 size stay
+  TintSprite(1, 255, 255, 0);
+  ShowSprite(1, 310, 300, 3);  // moves it and shows image 3; the 4×4 size and tint stay
   DrawSpritesNow();
   ReadBack();
-  EXPECT_TRUE(ColourNear(Pixel(311, 301), {255, 0, 0}, Exact));
+  EXPECT_TRUE(ColourNear(Pixel(311, 301), {0, 255, 0}, Exact));
+  EXPECT_TRUE(ColourNear(Pixel(313, 303), {0, 255, 0}, Exact));
   EXPECT_FALSE(ColourNear(Pixel(301, 301), {255, 0, 0}, Exact));
-  EXPECT_FALSE(ColourNear(Pixel(315, 301), {255, 0, 0}, Exact));
+  EXPECT_FALSE(ColourNear(Pixel(314, 301), {0, 255, 0}, Exact));
+  // The sprite now goes with image 3, no longer with image 2.
+  DeleteImage(2);
+  ResizeSprite(1, 4, 4);
+  EXPECT_EQ(kit::LastError(), kit::KitError::None);
+  DeleteImage(3);
+  ResizeSprite(1, 4, 4);
+  EXPECT_EQ(kit::LastError(), kit::KitError::NoSuchSprite);
 }
 
 TEST_F(SpriteTest, ADeletedSpriteIsDrawnNoMoreAndItsNumberMakesANewOne) {

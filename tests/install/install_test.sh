@@ -23,7 +23,7 @@ mode=${1:?usage: install_test.sh linux|windows BUILD_DIR}
 build=${2:?usage: install_test.sh linux|windows BUILD_DIR}
 build=$(cd "$build" && pwd) || e2e_fail "no build folder $2"
 jobs=${KIT_JOBS:-4}
-examples=(spinning_cube sprite_field frame_rate)
+examples=(spinning_cube sprite_field frame_rate sheet_walk)
 interactive=move_sprite  # driven with keys and the mouse: run_move_sprite
 ball_room=ball_room      # steered and clicked: run_ball_room
 work=$E2E_TMP/work
@@ -151,6 +151,15 @@ run_example() {
     sleep 1
     window_drawn || e2e_fail "$label: the window no longer shows more than the backdrop"
     cp "$shot" "$KIT_EXAMPLE_SHOTS/$shot_name.png" || e2e_fail "cannot save $shot_name.png"
+  fi
+  if [[ $label == sheet_walk* ]]; then
+    # The figure (96x128 from (272, 176)) is picked where it shows, not in its transparent corner.
+    xdotool mousemove --window "$E2E_WID" 320 240 click 1
+    e2e_wait_until "$label: a click on the figure picks it" \
+      grep -q '^picked: the walker at 320 240' "$E2E_TMP/stdout"
+    xdotool mousemove --window "$E2E_WID" 274 178 click 1
+    e2e_wait_until "$label: a click in its transparent corner picks nothing" \
+      grep -q '^picked: nothing at 274 178' "$E2E_TMP/stdout"
   fi
   e2e_key "$E2E_WID" Escape
   e2e_wait_exit

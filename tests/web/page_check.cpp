@@ -4,7 +4,8 @@
 // checks, on the system it runs on, the ranges of the window operations (each axis and each
 // depth alone) and that a kit started again after a close request runs; a check that fails
 // writes "page-check: FAIL ..." to standard error (the console on the web), and when all have
-// run it writes "page-check: N checks run, M failed". It then draws until Escape.
+// run it writes "page-check: N checks run, M failed". It then draws until Escape. Among the
+// checks, tests/support/sprite_cases.h's turned, cut and stacked sprites, read back.
 //
 // The picture (512×384, backdrop grey 40; page_picture.py holds what it must show): at y 16
 // plotted squares and at y 64 tinted sprites of a white image, each 32×32 at x 16, 64 and 112
@@ -20,6 +21,7 @@
 #include "platform/kit.h"
 #include "platform/kit_diagnostics.h"
 #include "platform/kit_runtime.h"
+#include "tests/support/sprite_cases.h"
 
 namespace {
 
@@ -85,6 +87,24 @@ void CheckRanges() {
     SetDisplay(64, 48, 32, vsync);
     Check((kit::ReadSwapInterval().asked != 0) == (vsync != 0),
           "SetDisplay(64, 48, 32, " + std::to_string(vsync) + ") asks for that vsync");
+  }
+}
+
+// Turned, mirrored and cut sprites drawn here as the drawing suite has them drawn on the
+// desktop, and collision and picking on this system.
+void CheckSprites() {
+  SetBackdropColour(PackColour(40, 40, 40));
+  const struct {
+    const char* name;
+    sprite_cases::Problems (*run)();
+  } cases[] = {{"quarter turns and mirrors", sprite_cases::QuarterTurnsAndFlips},
+               {"an eighth turn", sprite_cases::TurnAgainstTheModel},
+               {"cut frames", sprite_cases::CutFramesDoNotBleed},
+               {"priorities", sprite_cases::PriorityOrder},
+               {"collision and picking", sprite_cases::CollisionTable}};
+  for (const auto& c : cases) {
+    const sprite_cases::Problems problems = c.run();
+    Check(problems.empty(), std::string(c.name) + (problems.empty() ? "" : ": " + problems[0]));
   }
 }
 
@@ -165,6 +185,7 @@ void MakeScene() {
 void DemoMain() {
   CheckRanges();
   CheckRestart();
+  CheckSprites();
   MakeScene();
   std::printf("page-check: %d checks run, %d failed\n", checks, failures);
   std::fflush(stdout);

@@ -204,6 +204,13 @@ std::vector<WrongOrderCall> Calls() {
       {"StopSound", [] { StopSound(1); }, KitError::NoSuchSound, KitError::NoSuchSound},
       {"SetSoundVolume", [] { SetSoundVolume(1, 50); }, KitError::NoSuchSound,
        KitError::NoSuchSound},
+      {"RotateSprite", [] { RotateSprite(Sprite, 30); }, KitError::NoSuchSprite, None},
+      {"FlipSprite", [] { FlipSprite(Sprite, true, false); }, KitError::NoSuchSprite, None},
+      {"SetSpritePriority", [] { SetSpritePriority(Sprite, 2); }, KitError::NoSuchSprite, None},
+      {"CutImage", [] { CutImage(Image, Image, 0, 0, 8, 8); }, KitError::NoSuchImage, None},
+      {"SpritesOverlap", [] { SpritesOverlap(Sprite, Sprite); }, KitError::NoSuchSprite, None},
+      {"SpritesTouch", [] { SpritesTouch(Sprite, Sprite); }, KitError::NoSuchSprite, None},
+      {"SpriteAtPoint", [] { SpriteAtPoint(1, 1); }, None, None},
       // What the rows above made: the sprite and image need the display, a cube does not. The
       // cube is one of its own, so that NewObject is left for the fresh start to look for.
       {"DeleteSprite", [] { DeleteSprite(NewSprite); }, KitError::NoSuchSprite, None},

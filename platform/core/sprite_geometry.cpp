@@ -1,0 +1,132 @@
+#include "platform/core/sprite_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace kit {
+
+Turn TurnOf(double degrees) {
+  double wrapped = std::fmod(degrees, 360.0);
+  if (wrapped < 0.0) wrapped += 360.0;
+  // Quarter turns exactly, so a sprite turned by 90° shows its texels unblurred and unmoved.
+  if (wrapped == 0.0 || wrapped == 360.0) return {1.0, 0.0};
+  if (wrapped == 90.0) return {0.0, 1.0};
+  if (wrapped == 180.0) return {-1.0, 0.0};
+  if (wrapped == 270.0) return {0.0, -1.0};
+  constexpr double Pi = 3.14159265358979323846;
+  const double radians = wrapped * (Pi / 180.0);
+  return {std::cos(radians), std::sin(radians)};
+}
+
+Point ToBuffer(const SpriteShape& s, Point local) {
+  const double dx = local.x - s.width / 2, dy = local.y - s.height / 2;
+  const double cx = s.x + s.width / 2, cy = s.y + s.height / 2;
+  return {cx + s.turn.cos * dx - s.turn.sin * dy, cy + s.turn.sin * dx + s.turn.cos * dy};
+}
+
+Point ToLocal(const SpriteShape& s, Point buffer) {
+  const double dx = buffer.x - (s.x + s.width / 2), dy = buffer.y - (s.y + s.height / 2);
+  return {s.turn.cos * dx + s.turn.sin * dy + s.width / 2,
+          -s.turn.sin * dx + s.turn.cos * dy + s.height / 2};
+}
+
+std::array<Point, 4> CornersOf(const SpriteShape& s) {
+  return {ToBuffer(s, {0, 0}), ToBuffer(s, {s.width, 0}), ToBuffer(s, {0, s.height}),
+          ToBuffer(s, {s.width, s.height})};
+}
+
+Bounds BoundsOf(const SpriteShape& s) {
+  const std::array<Point, 4> corners = CornersOf(s);
+  Bounds b{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+  for (const Point& p : corners) {
+    b.left = std::min(b.left, p.x);
+    b.top = std::min(b.top, p.y);
+    b.right = std::max(b.right, p.x);
+    b.bottom = std::max(b.bottom, p.y);
+  }
+  return b;
+}
+
+namespace {
+
+// The corners' extent along an axis.
+void Project(const std::array<Point, 4>& corners, Point axis, double& low, double& high) {
+  low = high = corners[0].x * axis.x + corners[0].y * axis.y;
+  for (const Point& p : corners) {
+    const double d = p.x * axis.x + p.y * axis.y;
+    low = std::min(low, d);
+    high = std::max(high, d);
+  }
+}
+
+}  // namespace
+
+bool ShapesOverlap(const SpriteShape& a, const SpriteShape& b) {
+  if (!(a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0)) return false;
+  const std::array<Point, 4> ca = CornersOf(a), cb = CornersOf(b);
+  // Two convex shapes are apart exactly when one of their edges' normals separates them.
+  const Point axes[4] = {{a.turn.cos, a.turn.sin},
+                         {-a.turn.sin, a.turn.cos},
+                         {b.turn.cos, b.turn.sin},
+                         {-b.turn.sin, b.turn.cos}};
+  for (const Point& axis : axes) {
+    double aLow, aHigh, bLow, bHigh;
+    Project(ca, axis, aLow, aHigh);
+    Project(cb, axis, bLow, bHigh);
+    if (aHigh <= bLow || bHigh <= aLow) return false;
+  }
+  return true;
+}
+
+TexelMap::TexelMap(const SpriteShape& s, int frameWidth, int frameHeight, bool flipHorizontal,
+                   bool flipVertical)
+    : frameWidth_(frameWidth),
+      frameHeight_(frameHeight),
+      flipHorizontal_(flipHorizontal),
+      flipVertical_(flipVertical) {
+  empty_ = !(s.width > 0 && s.height > 0 && frameWidth > 0 && frameHeight > 0);
+  if (empty_) {
+    // Every centre maps to NaN, outside any frame.
+    baseU_ = baseV_ = std::numeric_limits<double>::quiet_NaN();
+    return;
+  }
+  // ToLocal, scaled from the sprite's pixels to the frame's texels.
+  const double scaleU = frameWidth / s.width, scaleV = frameHeight / s.height;
+  const double cx = s.x + s.width / 2, cy = s.y + s.height / 2;
+  columnU_ = s.turn.cos * scaleU;
+  rowU_ = s.turn.sin * scaleU;
+  baseU_ = (s.width / 2 - s.turn.cos * cx - s.turn.sin * cy) * scaleU;
+  columnV_ = -s.turn.sin * scaleV;
+  rowV_ = s.turn.cos * scaleV;
+  baseV_ = (s.height / 2 + s.turn.sin * cx - s.turn.cos * cy) * scaleV;
+}
+
+bool TexelMap::RowSpan(int py, int& first, int& last) const {
+  if (empty_) return false;
+  const Row row = RowAt(py);
+  double low = -std::numeric_limits<double>::infinity();
+  double high = std::numeric_limits<double>::infinity();
+  // Where column · X + start stays in [0, size) along the row.
+  auto within = [&](double column, double start, double size) {
+    if (column == 0.0) {
+      if (!(start >= 0.0 && start < size)) low = std::numeric_limits<double>::infinity();
+      return;
+    }
+    double a = -start / column, b = (size - start) / column;
+    if (a > b) std::swap(a, b);
+    low = std::max(low, a);
+    high = std::min(high, b);
+  };
+  within(columnU_, row.u, frameWidth_);
+  within(columnV_, row.v, frameHeight_);
+  if (!(low <= high)) return false;
+  // Pixel centres px + ½ in [low, high], one more each side for the rounding; kept far
+  // inside int's range, which no back buffer comes near.
+  constexpr double Limit = 1 << 30;
+  first = static_cast<int>(std::clamp(std::floor(low - 0.5) - 1.0, -Limit, Limit));
+  last = static_cast<int>(std::clamp(std::ceil(high - 0.5) + 1.0, -Limit, Limit));
+  return first <= last;
+}
+
+}  // namespace kit

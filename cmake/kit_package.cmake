@@ -14,6 +14,8 @@
 #   lib/kit/lib*.a                               the kit's dependencies, built for the web
 #   lib/cmake/Kit/kit_web_page.cmake             kit_add_web_page(target): the page bundle
 #   share/kit/web/index.html                     the page's template
+#   share/kit/web/emscripten-sysroot/            copied into Emscripten's sysroot once, lets
+#                                                find_package(Kit) follow CMAKE_PREFIX_PATH
 #
 # A program links kit::kit and defines `void DemoMain()`, as display-test does. kit::kit
 # carries the entry because the installed kit has no other way to start: its life cycle
@@ -110,6 +112,11 @@ list(REMOVE_DUPLICATES kit_pc_libs)
 if(EMSCRIPTEN)
   install(FILES ${PROJECT_SOURCE_DIR}/cmake/kit_web_page.cmake DESTINATION ${kit_package_dir})
   install(FILES ${_kit_page_template} DESTINATION ${CMAKE_INSTALL_DATADIR}/kit/web)
+  # find_package(Kit) with CMAKE_PREFIX_PATH alone under emcmake: copied once into
+  # Emscripten's sysroot (scripts/build-web.sh does), they hand it on to this prefix.
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/emscripten-locator/KitConfig.cmake
+                ${PROJECT_SOURCE_DIR}/cmake/emscripten-locator/KitConfigVersion.cmake
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/kit/web/emscripten-sysroot/lib/cmake/Kit)
   set(kit_page_template ${CMAKE_INSTALL_DATADIR}/kit/web/index.html)
   # kit::library carries the web's compile and link options; kit.pc says them itself.
   get_target_property(kit_pc_cflags kit INTERFACE_COMPILE_OPTIONS)

@@ -53,6 +53,10 @@ constexpr int LightTable[] = {0, 1, -1, 7, 8, INT_MIN, INT_MAX};
 // every key.
 constexpr int KeyTable[] = {0, -1, KeyArrowLeft, KeyCount - 1, KeyCount, 64, 255, INT_MIN, INT_MAX};
 constexpr int ButtonTable[] = {0, -1, MouseLeft, MouseRight, MouseMiddle, 4, INT_MIN, INT_MAX};
+// Pad numbers and the seam's pad handles, button and axis codes: each range's ends and past.
+constexpr int PadTable[] = {1, 2, 4, 0, 5, -1, INT_MIN, INT_MAX};
+constexpr int PadButtonTable[] = {PadSouth, PadRight, 0, PadButtonCount, -1, INT_MIN, INT_MAX};
+constexpr int PadAxisTable[] = {PadLeftX, PadRightTrigger, 0, PadAxisCount, -1, INT_MIN};
 constexpr int MaxDisplaySide = 1536;
 
 bool ValidNumber(int n) { return n >= 1 && n <= 22'000'000; }
@@ -209,6 +213,19 @@ void ButtonQuery(Call& c, Run&) {
   const int button = c.Choice(ButtonTable);
   c.Expect(!ValidButton(button));
   if (Read(button) && !ValidButton(button)) c.Broken("true for a button that does not exist");
+  c.CheckRefusal();
+}
+
+bool ValidPad(int pad) { return pad >= 1 && pad <= 4; }
+bool ValidPadButton(int b) { return b >= 1 && b < PadButtonCount; }
+
+// GamepadHeld and its kin: a pad number and a button, refused when either names none.
+template <bool (*Read)(int, int)>
+void PadQuery(Call& c, Run&) {
+  const int pad = c.Choice(PadTable), button = c.Choice(PadButtonTable);
+  c.Expect(!ValidPad(pad) || !ValidPadButton(button));
+  if (Read(pad, button) && (!ValidPad(pad) || !ValidPadButton(button)))
+    c.Broken("true for a pad or button that does not exist");
   c.CheckRefusal();
 }
 
@@ -546,6 +563,46 @@ constexpr Operation Operations_[] = {
        const int sprite = SpriteAtPoint(x, y);
        if (sprite != 0 && (!ValidNumber(sprite) || !SpritesTouch(sprite, sprite)))
          c.Broken("SpriteAtPoint named a sprite that shows nothing");
+      }},
+    {"GamepadConnected",
+     [](Call& c, Run&) {
+       const int pad = c.Choice(PadTable);
+       c.Expect(!ValidPad(pad));
+       if (GamepadConnected(pad) && !ValidPad(pad)) c.Broken("a pad outside 1…4 connected");
+       c.CheckRefusal();
+     }},
+    {"GamepadName",
+     [](Call& c, Run&) {
+       const int pad = c.Choice(PadTable);
+       c.Expect(!ValidPad(pad));
+       const char* name = GamepadName(pad);
+       if (name == nullptr) c.Broken("a null name");
+       if (!ValidPad(pad) && *name != '\0') c.Broken("a name for a pad outside 1…4");
+       c.CheckRefusal();
+     }},
+    {"GamepadHeld", PadQuery<GamepadHeld>},
+    {"GamepadPressed", PadQuery<GamepadPressed>},
+    {"GamepadReleased", PadQuery<GamepadReleased>},
+    {"GamepadAxis",
+     [](Call& c, Run&) {
+       const int pad = c.Choice(PadTable), axis = c.Choice(PadAxisTable);
+       c.Expect(!ValidPad(pad) || axis < 1 || axis >= PadAxisCount);
+       const double v = GamepadAxis(pad, axis);
+       if (!(v >= -1 && v <= 1)) c.Broken("an axis outside -1…1");
+       if (axis >= PadLeftTrigger && v < 0) c.Broken("a trigger below 0");
+       c.CheckRefusal();
+     }},
+    {"AttachVirtualPad", [](Call& c, Run&) { kit::AttachVirtualPad(c.Text()); }},
+    {"DetachVirtualPad", [](Call& c, Run&) { kit::DetachVirtualPad(c.Choice(PadTable)); }},
+    {"SetVirtualPadButton",
+     [](Call& c, Run&) {
+       const int pad = c.Choice(PadTable), button = c.Choice(PadButtonTable);
+       kit::SetVirtualPadButton(pad, button, c.Choice(ModeTable) == 1);
+     }},
+    {"SetVirtualPadAxis",
+     [](Call& c, Run&) {
+       const int pad = c.Choice(PadTable), axis = c.Choice(PadAxisTable);
+       kit::SetVirtualPadAxis(pad, axis, c.Real());
      }},
     {"CreateSphere",
      [](Call& c, Run&) {

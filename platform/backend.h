@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/core/input_state.h"
+#include "platform/core/pad_state.h"
 #include "platform/kit_diagnostics.h"  // WindowGeometry
 
 namespace kit::backend {
@@ -72,6 +73,28 @@ void InjectMouseMotion(int x, int y);
 void InjectMouseButton(int button, bool down);
 void InjectWheel(int notches);
 void InjectFocusLoss();
+
+// ---- Gamepads ----
+// The pads the window layer has gathered (core/pad_state.h), numbered as they connected.
+kit::PadState& Pads();
+// Opens the system's pads and numbers those already connected: SDL's game controller
+// subsystem with its mapping database (it watches the system's devices and may start a
+// thread), the page's Gamepad API (nothing to open). The kit's first pad operation does this,
+// so a program that reads no pad never has them opened. Nothing without a window; closing the
+// window closes them.
+void OpenPads();
+bool PadsOpen();
+// Brings the gathered pads up to now, just before a snapshot: the page polls the Gamepad API
+// (SDL's events came in through PumpEvents).
+void UpdatePads();
+// Test seam: a virtual pad of the standard layout, plugged in as the system reports a real
+// one (SDL's virtual joystick, which its game controller API maps; a scripted pad on the web).
+// Returns a handle > 0, or 0 when none can be made. Buttons and axes by the kit's codes,
+// axes raw (before the dead zone): sticks −1…1, triggers 0…1.
+int AttachVirtualPad(const char* name);
+void DetachVirtualPad(int handle);
+void SetVirtualPadButton(int handle, int button, bool down);
+void SetVirtualPadAxis(int handle, int axis, double value);
 
 // ---- Clock ----
 std::int64_t NowNs();  // monotonic, high resolution

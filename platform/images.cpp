@@ -9,6 +9,7 @@
 // until its last image goes. A sheet also keeps a bit per texel, whether its alpha is above
 // 0, for SpritesTouch: 1/32 of the texture's size, none for a sheet with no transparent texel.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -64,6 +65,41 @@ class Sheet {
   std::vector<std::uint64_t> mask_;
 };
 
+// The box of the frame's texels whose alpha is above 0, from the mask a word at a time.
+void FindShownTexels(kit::ImageView& v) {
+  v.shownLeft = v.shownTop = 0;
+  v.shownRight = v.width;
+  v.shownBottom = v.height;
+  if (v.mask == nullptr) return;
+  int left = v.width, top = v.height, right = 0, bottom = 0;
+  const int from = v.left, to = v.left + v.width;  // sheet columns, `to` out
+  for (int y = 0; y < v.height; ++y) {
+    const std::uint64_t* row = v.mask + static_cast<std::size_t>(v.top + y) * v.maskWords;
+    // The row's bits inside the frame, word by word.
+    auto bits = [&](int word) {
+      std::uint64_t w = row[word];
+      if (word == from >> 6) w &= ~std::uint64_t{0} << (from & 63);
+      if (word == (to - 1) >> 6 && (to & 63) != 0) w &= ~(~std::uint64_t{0} << (to & 63));
+      return w;
+    };
+    int first = -1, last = -1;
+    for (int word = from >> 6; word <= (to - 1) >> 6 && first < 0; ++word)
+      if (const std::uint64_t w = bits(word)) first = word * 64 + std::countr_zero(w);
+    if (first < 0) continue;
+    for (int word = (to - 1) >> 6; last < 0; --word)
+      if (const std::uint64_t w = bits(word)) last = word * 64 + 63 - std::countl_zero(w);
+    left = std::min(left, first - from);
+    right = std::max(right, last - from + 1);
+    top = std::min(top, y);
+    bottom = y + 1;
+  }
+  if (right <= left) left = top = right = bottom = 0;
+  v.shownLeft = left;
+  v.shownTop = top;
+  v.shownRight = right;
+  v.shownBottom = bottom;
+}
+
 struct Image {
   kit::ImageView view;
   std::shared_ptr<const Sheet> sheet;  // what `view` points into
@@ -81,6 +117,7 @@ void PutImage(int image, int width, int height, int texture, const std::uint32_t
   ++state.generation;
   entry->sheet = std::make_shared<const Sheet>(width, height, texture, pixels);
   entry->view = entry->sheet->Whole();
+  FindShownTexels(entry->view);
 }
 
 }  // namespace
@@ -165,6 +202,7 @@ void CutImage(int image, int from, int left, int top, int right, int bottom) {
   cut.view.top += top;
   cut.view.width = right - left;
   cut.view.height = bottom - top;
+  FindShownTexels(cut.view);
   *state.images.FindOrCreate(image) = std::move(cut);
   ++state.generation;
 }

@@ -10,6 +10,7 @@
 #include "platform/core/errors.h"
 #include "platform/internal.h"
 #include "platform/kit.h"
+#include "platform/kit_diagnostics.h"
 
 namespace {
 
@@ -19,6 +20,13 @@ static_assert(MouseMiddle < kit::InputState::ButtonSlots, "every button has its 
 struct {
   bool snapshotTaken = false;
 } state;
+
+// The test seam's hook (kit_diagnostics.h), apart from the state that every start-up resets:
+// a test build sets it from a static constructor, before the kit starts. A plain pointer, so
+// it is zero before any constructor runs.
+struct {
+  void (*hook)() = nullptr;
+} seam;
 
 bool KnownKey(int key) {
   return (key >= 1 && key < KeyCount) || kit::Fail(kit::KitError::BadArgument);
@@ -50,13 +58,21 @@ int MouseWheel() { return Snapshot().WheelNotches(); }
 namespace kit {
 
 void TakeInputSnapshot() {
+  if (seam.hook != nullptr) seam.hook();
   backend::Input().TakeSnapshot(DisplayWidth(), DisplayHeight());
+  // The pads' part, once a pad operation has opened them (pads.cpp).
+  if (backend::PadsOpen()) {
+    backend::UpdatePads();
+    backend::Pads().TakeSnapshot();
+  }
   state.snapshotTaken = true;
 }
 
 void TakeFirstInputSnapshot() {
   if (!state.snapshotTaken) TakeInputSnapshot();
 }
+
+void OnInputSnapshot(void (*hook)()) { seam.hook = hook; }
 
 void ResetInput() {
   state = {};

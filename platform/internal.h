@@ -44,6 +44,8 @@ struct ImageView {
   // nullptr where every texel shows.
   const std::uint64_t* mask = nullptr;
   int maskWords = 0;
+  // The frame's texels that show, right and bottom out (all 0 when none does).
+  int shownLeft = 0, shownTop = 0, shownRight = 0, shownBottom = 0;
   // Frame texel (x, y) shows something (alpha above 0).
   bool Shows(int x, int y) const {
     if (mask == nullptr) return true;

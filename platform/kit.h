@@ -278,6 +278,62 @@ bool MouseReleased(int button);
 /// Wheel notches turned since the frame before, positive away from the user.
 int MouseWheel();
 
+// ---- Gamepads ------------------------------------------------------------------------
+// Up to four pads, numbered 1…4 in the order they connect; an unplugged pad's number goes to
+// the next pad that connects. Pads plugged in while the program runs work at once. Buttons
+// and axes are by position in the standard layout (SDL's game controller database on the
+// desktop, the Gamepad API's standard mapping on the web), read from the frame's snapshot as
+// the keys are: a button pressed and released between two frames reads as both. An unplugged
+// pad's buttons read released in the next frame. A pad number outside 1…4 records BadNumber,
+// a button or axis code that names none BadArgument; a valid number with no pad behind it
+// reads as nothing connected, with no error.
+
+/// Buttons, by where they sit on the pad (South is Xbox's A, PlayStation's cross).
+enum : int {
+  PadSouth = 1,      ///< the face buttons' bottom one
+  PadEast,           ///< the face buttons' right one
+  PadWest,           ///< the face buttons' left one
+  PadNorth,          ///< the face buttons' top one
+  PadBack,           ///< Back, Select, Share
+  PadGuide,          ///< the pad's logo button
+  PadStart,          ///< Start, Options, Menu
+  PadLeftStick,      ///< the left stick pushed in
+  PadRightStick,     ///< the right stick pushed in
+  PadLeftShoulder,   ///< the left bumper
+  PadRightShoulder,  ///< the right bumper
+  PadUp,             ///< the d-pad's up
+  PadDown,           ///< the d-pad's down
+  PadLeft,           ///< the d-pad's left
+  PadRight,          ///< the d-pad's right
+  PadButtonCount     ///< one past the last button code
+};
+/// Axes: sticks −1…1 with y down positive, like the screen; triggers 0…1.
+enum : int {
+  PadLeftX = 1,     ///< the left stick, left −1 to right 1
+  PadLeftY,         ///< the left stick, up −1 to down 1
+  PadRightX,        ///< the right stick, left −1 to right 1
+  PadRightY,        ///< the right stick, up −1 to down 1
+  PadLeftTrigger,   ///< the left trigger, 0 at rest to 1 pulled
+  PadRightTrigger,  ///< the right trigger, 0 at rest to 1 pulled
+  PadAxisCount      ///< one past the last axis code
+};
+
+/// True while pad `pad` (1…4) is connected.
+bool GamepadConnected(int pad);
+/// The pad's name as its system reports it, in UTF-8; empty text for no pad (never null).
+/// Valid until the next frame.
+const char* GamepadName(int pad);
+/// True while the button is down on the pad.
+bool GamepadHeld(int pad, int button);
+/// True if the button went down since the frame before.
+bool GamepadPressed(int pad, int button);
+/// True if the button went up since the frame before (an unplugged pad's held buttons too).
+bool GamepadReleased(int pad, int button);
+/// The axis's position: sticks through a radial dead zone (a stick resting within about a
+/// quarter of its travel from the centre reads exactly 0, and past it the distance is
+/// rescaled so the rim still reads 1), triggers 0…1; 0 for no pad.
+double GamepadAxis(int pad, int axis);
+
 // ---- Time ----------------------------------------------------------------------------
 
 /// Seconds since the kit started, from its monotonic clock.

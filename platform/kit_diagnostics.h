@@ -108,6 +108,22 @@ void InjectMouseButton(int button, bool down);
 void InjectWheel(int notches);
 // The window loses the keyboard's focus (Alt+Tab, a click elsewhere).
 void InjectFocusLoss();
+// A virtual gamepad of the standard layout plugged in, as the system reports a real one (on
+// the desktop SDL's virtual joystick, which its game controller API maps; on the web a
+// scripted pad in place of navigator.getGamepads). Opens the kit's pads as the first Gamepad
+// call does. Returns a handle for the calls below (not the pad's number), 0 when none can be
+// made. Each change is reported at once, so a down and an up between two frames are both seen.
+int AttachVirtualPad(const char* name);
+void DetachVirtualPad(int handle);
+// A button by the kit's code (PadSouth…), an axis raw, before the dead zone: sticks −1…1,
+// triggers 0…1 (clamped). Unknown handles and codes are ignored.
+void SetVirtualPadButton(int handle, int button, bool down);
+void SetVirtualPadAxis(int handle, int axis, double value);
+// Called on the main thread as each input snapshot is about to be taken, for a test build
+// of a program to drive the virtual pads above from its own source of changes (the game's,
+// tests/game/pad_feed.cpp); what it changes is seen from the next frame's snapshot on. Null
+// removes it. Kept across StartUp and ShutDown, so a static constructor may set it.
+void OnInputSnapshot(void (*hook)());
 // An end signal as the system delivers it, on the calling thread (any thread may call this).
 enum class EndSignal { Terminate, Interrupt, Hangup };
 void InjectEndSignal(EndSignal signal);

@@ -222,6 +222,11 @@ bool PixelsOf(const Bounds& b, int& left, int& top, int& right, int& bottom) {
   return left < right && top < bottom;
 }
 
+// The frame's texels that show, in the frame's own coordinates (TexelMap mirrors them).
+TexelBox ShownBox(const ImageView& image) {
+  return {image.shownLeft, image.shownTop, image.shownRight, image.shownBottom};
+}
+
 bool ShowsAt(const Coverage& c, int px, int py) {
   int tx = 0, ty = 0;
   return c.map.TexelAt(px, py, tx, ty) && c.image->Shows(tx, ty);
@@ -410,22 +415,32 @@ bool SpritesTouch(int a, int b) {
   if (sb == nullptr) return false;
   Coverage ca{nullptr, {}}, cb{nullptr, {}};
   if (!CoverageOf(*sa, ca) || !CoverageOf(*sb, cb)) return false;
-  const Bounds ba = BoundsOf(ShapeOf(*sa)), bb = BoundsOf(ShapeOf(*sb));
+  // Only where each frame has texels that show: most sprites have a transparent margin.
+  const TexelBox boxA = ShownBox(*ca.image), boxB = ShownBox(*cb.image);
+  if (boxA.Empty() || boxB.Empty()) return false;
+  const Bounds ba = BoundsOfTexels(ShapeOf(*sa), ca.image->width, ca.image->height,
+                                   sa->flipHorizontal, sa->flipVertical, boxA);
+  const Bounds bb = BoundsOfTexels(ShapeOf(*sb), cb.image->width, cb.image->height,
+                                   sb->flipHorizontal, sb->flipVertical, boxB);
   const Bounds both{std::max(ba.left, bb.left), std::max(ba.top, bb.top),
                     std::min(ba.right, bb.right), std::min(ba.bottom, bb.bottom)};
   int left, top, right, bottom;
   if (!PixelsOf(both, left, top, right, bottom)) return false;
   for (int py = top; py < bottom; ++py) {
     int firstA, lastA, firstB, lastB;
-    if (!ca.map.RowSpan(py, firstA, lastA) || !cb.map.RowSpan(py, firstB, lastB)) continue;
+    if (!ca.map.RowSpan(py, firstA, lastA, &boxA) || !cb.map.RowSpan(py, firstB, lastB, &boxB))
+      continue;
     const int first = std::max({left, firstA, firstB});
     const int last = std::min({right - 1, lastA, lastB});
     const TexelMap::Row rowA = ca.map.RowAt(py), rowB = cb.map.RowAt(py);
+    // Both sprites' texels at every pixel, combined without branching: a pattern of shown
+    // and hidden texels would make a branch on each a coin toss for the processor. Texel
+    // (0, 0) is a valid one to look up where a sprite misses.
     for (int px = first; px <= last; ++px) {
-      // One sprite's texel first: where it shows nothing, the other's is not looked up.
-      int ax, ay, bx, by;
-      if (!ca.map.TexelInRow(rowA, px, ax, ay) || !ca.image->Shows(ax, ay)) continue;
-      if (cb.map.TexelInRow(rowB, px, bx, by) && cb.image->Shows(bx, by)) return true;
+      int ax = 0, ay = 0, bx = 0, by = 0;
+      const bool inA = ca.map.TexelInRow(rowA, px, ax, ay);
+      const bool inB = cb.map.TexelInRow(rowB, px, bx, by);
+      if (inA & inB & ca.image->Shows(ax, ay) & cb.image->Shows(bx, by)) return true;
     }
   }
   return false;

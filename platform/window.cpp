@@ -170,6 +170,14 @@ void InjectMouseMotion(int x, int y) { backend::InjectMouseMotion(x, y); }
 void InjectMouseButton(int button, bool down) { backend::InjectMouseButton(button, down); }
 void InjectWheel(int notches) { backend::InjectWheel(notches); }
 void InjectFocusLoss() { backend::InjectFocusLoss(); }
+int AttachVirtualPad(const char* name) { return backend::AttachVirtualPad(name); }
+void DetachVirtualPad(int handle) { backend::DetachVirtualPad(handle); }
+void SetVirtualPadButton(int handle, int button, bool down) {
+  backend::SetVirtualPadButton(handle, button, down);
+}
+void SetVirtualPadAxis(int handle, int axis, double value) {
+  backend::SetVirtualPadAxis(handle, axis, value);
+}
 void InjectEndSignal(EndSignal signal) {
   switch (signal) {
     case EndSignal::Terminate: system::RaiseEndSignal(system::EndSignal::Terminate); break;

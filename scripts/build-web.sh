@@ -15,9 +15,10 @@
 #
 # The bundle is DIR/bundle/; the kit built for the web is installed into DIR/kit/ (or
 # KIT_WEB_PREFIX) as a package: under emcmake, a program finds it with
-#   emcmake cmake -S SRC -B BUILD -DCMAKE_PREFIX_PATH=PREFIX -DCMAKE_FIND_ROOT_PATH=PREFIX
-# (Emscripten's toolchain looks for packages only under its find roots) and makes its page with
-# kit_add_web_page(target). DIR/display-test-VERSION-web.zip holds the bundle and the package
+#   emcmake cmake -S SRC -B BUILD -DCMAKE_PREFIX_PATH=PREFIX
+# (Emscripten's toolchain looks for packages only under its own sysroot: the package's
+# share/kit/web/emscripten-sysroot/, copied there, hands the search on to CMAKE_PREFIX_PATH)
+# and makes its page with kit_add_web_page(target). DIR/display-test-VERSION-web.zip holds the bundle and the package
 # under display-test-web/. Serve it with scripts/serve-web.py (scripts/run-web.sh does both). The
 # suites that need no display are built too; `ctest --test-dir DIR` runs them under node.
 set -uo pipefail
@@ -56,6 +57,15 @@ prefix=${KIT_WEB_PREFIX:-$dir/kit}
 case $prefix in /*) ;; *) prefix=$root/$prefix ;; esac
 rm -rf "$prefix"
 step install "$dir/install.log" cmake --install "$dir" --prefix "$prefix"
+# Emscripten re-roots every prefix a program names under its sysroot, so the package's two
+# forwarding files go there (the same for every kit, wherever it lies); a program's
+# CMAKE_PREFIX_PATH then finds the kit as on the desktop.
+emsysroot=$(em-config CACHE)/sysroot
+step locator "$dir/locator.log" bash -c 'mkdir -p "$2/lib/cmake/Kit" &&
+  for f in "$1"/share/kit/web/emscripten-sysroot/lib/cmake/Kit/*.cmake; do
+    cmp -s "$f" "$2/lib/cmake/Kit/${f##*/}" && continue
+    cp "$f" "$2/lib/cmake/Kit/.${f##*/}.$$" && mv "$2/lib/cmake/Kit/.${f##*/}.$$" "$2/lib/cmake/Kit/${f##*/}"
+  done' _ "$prefix" "$emsysroot"
 
 # The archive, like the Windows ZIP: the bundle under one folder, with this README, the kit's
 # package beside it and the licences of what both carry inside them (FreeType, glm, the

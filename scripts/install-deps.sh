@@ -9,7 +9,13 @@
 #                                    (the stage `web`, scripts/web-bench.sh), which no other
 #                                    stage needs; the web build's compiler comes with
 #                                    scripts/web-deps.sh
+#   scripts/install-deps.sh --list [--bench|--web]  prints those packages, one a line, and
+#                                    installs nothing (the fresh stage's root and the plain
+#                                    stage's package check read them)
 set -euo pipefail
+
+list=0
+[ "${1:-}" = --list ] && { list=1; shift; }
 
 packages=(
   # toolchain: g++ builds; clang gives the sanitizers and libFuzzer; llvm gives the
@@ -31,6 +37,8 @@ packages=(
   python3-pil  # the game's player (tests/game/) reads its pictures
   # the kit's reference (scripts/reference.sh)
   doxygen
+  # the stage fresh bootstraps a new Debian root (tests/fresh/fresh_root.sh)
+  mmdebstrap
   # the sound seeds and example: a short tone encoded as Ogg Vorbis (fuzz/make_sound_seeds.py)
   vorbis-tools
 )
@@ -39,8 +47,10 @@ case ${1:-} in
   --bench) packages+=(python3-matplotlib linux-perf) ;;
   # headless Chromium driven from Python; PIL reads its screenshots
   --web) packages=(chromium chromium-driver python3 python3-selenium python3-pil procps) ;;
-  *) echo "usage: $0 [--bench|--web]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--list] [--bench|--web]" >&2; exit 2 ;;
 esac
+
+[ "$list" = 1 ] && { printf '%s\n' "${packages[@]}"; exit 0; }
 
 missing=()
 for p in "${packages[@]}"; do

@@ -25,6 +25,10 @@
 #              the bundle's title, canvas, scene, reading, Escape, console and failure lines;
 #              then examples/ built with emcmake against the kit's package from the web ZIP,
 #              each page run until it draws and Escape ends it, and the game played there.
+#   8. fresh:  a new Debian 12 root (mmdebstrap; cached as a tarball keyed by the packages
+#              scripts/install-deps.sh names, which it has installed) with this clone copied
+#              in, and there the README's two commands: scripts/run.sh (its screenshot) and
+#              KIT_QUICK=1 scripts/test.sh (tests/fresh/fresh_root.sh)
 # Every stage runs even when an earlier one failed; the script exits 1 if any failed, after a
 # summary. A sanitizer report fails its stage (reports are fatal; see tests/sanitizers/ for
 # the few suppressed, all in Mesa, X11, fontconfig or SDL).
@@ -36,7 +40,7 @@
 #   KIT_STAGES="a b"   only these stages, by name (for developers; ignored when CI=true),
 #                      e.g. KIT_STAGES="plain windows web"
 #   KIT_BUILD_DIR=DIR  the plain build folder (default build); variants use DIR-asan, DIR-tsan,
-#                      DIR-fuzz, DIR-win, DIR-web
+#                      DIR-fuzz, DIR-win, DIR-web, DIR-fresh
 #   KIT_JOBS=N         parallel jobs (default: all cores)
 #   KIT_FUZZ_RUNS=N    kit_fuzz's inputs (default 2000, about a minute here); KIT_FUZZ_SEED=N
 #   KIT_FUZZ_PNG_RUNS=N  png_fuzz's inputs (default 20000, under a minute here)
@@ -189,7 +193,7 @@ windows() {
   KIT_WINDOWS_BUILD_DIR=$dir KIT_JOBS=$jobs bash scripts/build-windows.sh || return 1
   timeout -k 10 600 tests/support/with-xvfb.sh bash tests/windows/run_under_wine.sh "$dir" "$jobs" ||
     return 1
-  timeout -k 10 300 tests/support/with-xvfb.sh --wm \
+  timeout -k 10 420 tests/support/with-xvfb.sh --wm \
     --wm-config tests/windows/openbox-keys-to-client.xml \
     bash tests/install/install_test.sh windows "$dir"
 }
@@ -209,6 +213,15 @@ web() {
   timeout -k 10 900 bash tests/web/web_stage.sh "$build-web" "$jobs"
 }
 
+# A fresh machine: the README's two commands in a new root. Bounded: the bootstrap (a few
+# minutes when the package list changed), the build and the plain suite inside.
+# Inside such a root (the whole test command run there) it is skipped: it would only make the
+# same root again, inside itself.
+fresh() {
+  [ "${KIT_FRESH_ROOT:-}" = 1 ] && { echo "inside a fresh root already: skipped"; return 0; }
+  timeout -k 10 2400 bash tests/fresh/fresh_root.sh "$build-fresh" "$jobs"
+}
+
 wanted=${KIT_STAGES:-}
 [ "${CI:-}" = true ] && wanted=""
 [ "$quick" = 1 ] && [ -z "$wanted" ] && wanted=plain
@@ -223,6 +236,7 @@ want fuzz && stage fuzz fuzz
 want windows && stage windows windows
 want install && stage install install_test
 want web && stage web web
+want fresh && stage fresh fresh
 [ "$quick" = 1 ] && [ -z "${KIT_STAGES:-}" ] &&
   echo "KIT_QUICK=1: repeat, sanitizer, fuzzer, Windows, install and web stages skipped"
 

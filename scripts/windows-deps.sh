@@ -90,11 +90,14 @@ CMakeBuild() {
     DESTDIR=$work/stage cmake --install "$work/build/$name"
 }
 
-# Video, events and timers with OpenGL, and audio (WASAPI, DirectSound or winmm, whichever
-# the system has, for the kit's sounds); joystick, haptic, sensor and HID are off.
+# Video, events and timers with OpenGL, audio (WASAPI, DirectSound or winmm, whichever the
+# system has, for the kit's sounds), and the joystick with its game controller API for the
+# kit's gamepads: XInput, DirectInput and HID pads, and the virtual joystick its tests plug in
+# (SDL 2.26's CMake offers that driver only with HIDAPI on). Haptic and sensor are off.
 Step sdl2 CMakeBuild sdl2 "$work/src/libsdl2" \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF -DSDL_CCACHE=OFF \
-  -DSDL_AUDIO=ON -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF \
+  -DSDL_AUDIO=ON -DSDL_JOYSTICK=ON -DSDL_HIDAPI=ON -DSDL_VIRTUAL_JOYSTICK=ON -DSDL_HAPTIC=OFF \
+  -DSDL_SENSOR=OFF \
   -DSDL_VULKAN=OFF -DSDL_OPENGLES=OFF
 
 EpoxyBuild() {

@@ -6,9 +6,10 @@
 // different angle each, never a quarter turn) and two in three mirrored. The rounds
 // alternate which goes first, so both see the same machine; the figure is the median of the
 // rounds' ratios (turned ÷ upright), with operator new counted over every timed frame.
-// BM_SpritesTouch times SpritesTouch on two 64×64 sprites turned 30° and 75°: "apart" lie on
-// one another with their opaque halves apart, so every pixel both cover is tested and none
-// answers (the slowest case); "meeting" overlap where both are opaque.
+// BM_SpritesTouch times SpritesTouch on two 64×64 sprites turned 30° (and 75°): lying on one
+// another with their opaque halves apart (case 0: the halves' boxes do not meet, so almost
+// nothing is looked at), meeting where both are opaque (1), and with opaque columns that
+// interleave (2: every pixel both cover is tested and none answers, the slowest case).
 // Start it on a display: tests/support/with-xvfb.sh build/bench/sprites/sprites_bench.
 #include <benchmark/benchmark.h>
 
@@ -94,29 +95,33 @@ void BM_TurnedOverUnturned(benchmark::State& state) {
 }
 BENCHMARK(BM_TurnedOverUnturned)->Iterations(9)->Unit(benchmark::kMillisecond);
 
+// The cases: 0, halves apart; 1, halves meeting; 2, stripes apart (every pixel both cover is
+// tested: the slowest there is).
 void BM_SpritesTouch(benchmark::State& state) {
-  const bool meeting = state.range(0) == 1;
-  // Image 2: the left half opaque; image 3: the right half (keyed black elsewhere).
+  const int which = static_cast<int>(state.range(0));
+  // Images 2 and 3: the left and the right half opaque; 4 and 5: the even and the odd
+  // columns (keyed black elsewhere).
   for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 128; ++x)
-      PlotDot(x, y, (x < 32 || x >= 96) ? PackColour(200, 200, 200) : PackColour(0, 0, 0));
-  GrabImage(2, 0, 0, 64, 64, 1);
-  GrabImage(3, 64, 0, 128, 64, 1);
+    for (int x = 0; x < 256; ++x) {
+      const bool shows = x < 128 ? (x < 32 || x >= 96) : (x % 2 == (x < 192 ? 0 : 1));
+      PlotDot(x, y, shows ? PackColour(200, 200, 200) : PackColour(0, 0, 0));
+    }
+  for (int image = 2; image <= 5; ++image) GrabImage(image, 64 * (image - 2), 0, 64 * (image - 1), 64, 1);
   const int a = Sprites + 1, b = Sprites + 2;
-  ShowSprite(a, 400, 300, 2);
-  ShowSprite(b, meeting ? 400 : 400, 300, meeting ? 2 : 3);
+  ShowSprite(a, 400, 300, which == 2 ? 4 : 2);
+  ShowSprite(b, 400, 300, which == 0 ? 3 : which == 1 ? 2 : 5);
   RotateSprite(a, 30);
-  RotateSprite(b, meeting ? 75 : 30);
+  RotateSprite(b, which == 1 ? 75 : 30);
   bool touch = false;
   for (auto _ : state) {
     touch = SpritesTouch(a, b);
     benchmark::DoNotOptimize(touch);
   }
-  if (touch != meeting) state.SkipWithError("SpritesTouch gave the wrong answer");
+  if (touch != (which == 1)) state.SkipWithError("SpritesTouch gave the wrong answer");
   DeleteSprite(a);
   DeleteSprite(b);
 }
-BENCHMARK(BM_SpritesTouch)->Arg(0)->Arg(1)->ArgName("meeting")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpritesTouch)->DenseRange(0, 2)->ArgName("case")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

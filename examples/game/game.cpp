@@ -1,6 +1,6 @@
-// Cube Catcher: steer the saucer with the arrow keys or the mouse, catch the falling gold
-// cubes, dodge the red ones. Three red cubes and the game is over. Enter starts a game,
-// Escape quits.
+// Cube Catcher: steer the saucer with the arrow keys, the mouse or a gamepad (its left stick
+// or d-pad), catch the falling gold cubes, dodge the red ones. Three red cubes and the game is
+// over. Enter or the pad's South button (Xbox's A) starts a game, Escape quits.
 //
 // The saucer tilts into its turns; a cube is caught where the saucer's own pixels meet the
 // frame round the cube (SpritesTouch), so a cube that passes its transparent tips falls on.
@@ -10,7 +10,7 @@
 // generator, which starts the same on every run: given the same keys and mouse at the same
 // frames, the game plays the same. It says what happens on standard output (the console on
 // the web), one line each: "title", "playing", "score N", "lives N", "game over, score N",
-// and "fps N" every 300 frames.
+// "pad N NAME" when a pad connects, and "fps N" every 300 frames.
 #include <kit/kit.h>
 
 #include <cstdio>
@@ -38,7 +38,7 @@ constexpr float PixelsPerUnit = Height / (1.2f * CameraDistance);
 constexpr float CubeSide = 28;  // pixels
 
 constexpr int ShipWidth = 64, ShipHeight = 24, ShipY = 440;
-constexpr int ShipSpeed = 6;    // pixels a frame with an arrow key held
+constexpr int ShipSpeed = 6;    // pixels a frame with an arrow key held, or the stick pushed over
 constexpr float MostTilt = 8;   // degrees the saucer leans into a turn at most
 constexpr int StartLives = 3;
 
@@ -66,6 +66,7 @@ struct Game {
   int shipX = (Width - ShipWidth) / 2;
   float tilt = 0;      // degrees, clockwise
   int lastMouseX = -1;
+  bool padSeen[5] = {};  // pads 1…4 said connected
   int score = 0;
   int lives = StartLives;
   int frame = 0;       // frames since the game started
@@ -220,13 +221,45 @@ void DropCube() {
   game.nextCube = game.frame + (gap < 18 ? 18 : gap) + RandomInt(20);
 }
 
+// Any pad plays: each one connected says so once, and any of them can start and steer.
+void WatchPads() {
+  for (int pad = 1; pad <= 4; ++pad) {
+    const bool connected = GamepadConnected(pad);
+    if (connected && !game.padSeen[pad]) {
+      std::printf("pad %d %s\n", pad, GamepadName(pad));
+      std::fflush(stdout);
+    }
+    game.padSeen[pad] = connected;
+  }
+}
+
+bool StartPressed() {
+  if (KeyPressed(KeyEnter)) return true;
+  for (int pad = 1; pad <= 4; ++pad)
+    if (GamepadPressed(pad, PadSouth)) return true;
+  return false;
+}
+
+// The pads' steer this frame, in pixels: the left stick as far as it is pushed (the kit's dead
+// zone keeps a resting stick at 0), the d-pad at the arrow keys' speed.
+int PadSteer() {
+  double steer = 0;
+  for (int pad = 1; pad <= 4; ++pad) {
+    steer += ShipSpeed * GamepadAxis(pad, PadLeftX);
+    if (GamepadHeld(pad, PadLeft)) steer -= ShipSpeed;
+    if (GamepadHeld(pad, PadRight)) steer += ShipSpeed;
+  }
+  return static_cast<int>(steer < 0 ? steer - 0.5 : steer + 0.5);
+}
+
 void SteerShip() {
-  // The mouse steers when it moves; the arrow keys whenever they are held.
+  // The mouse steers when it moves; the arrow keys and the pads whenever they are held.
   const int mouseX = MouseX();
   if (game.lastMouseX >= 0 && mouseX != game.lastMouseX) game.shipX = mouseX - ShipWidth / 2;
   game.lastMouseX = mouseX;
   if (KeyHeld(KeyArrowLeft)) game.shipX -= ShipSpeed;
   if (KeyHeld(KeyArrowRight)) game.shipX += ShipSpeed;
+  game.shipX += PadSteer();
   if (game.shipX < 0) game.shipX = 0;
   if (game.shipX > Width - ShipWidth) game.shipX = Width - ShipWidth;
 }
@@ -318,8 +351,8 @@ void DrawTitle() {
   PrintCentred(Width / 2, 90, 48, TitleInk, "CUBE CATCHER");
   PrintCentred(200, 230, 18, Ink, "catch gold");
   PrintCentred(440, 230, 18, Ink, "dodge red");
-  PrintCentred(Width / 2, 360, 16, Ink, "Arrow keys or the mouse steer the saucer");
-  PrintCentred(Width / 2, 390, 22, TitleInk, "Press Enter to start");
+  PrintCentred(Width / 2, 360, 16, Ink, "Arrow keys, the mouse or a pad steer the saucer");
+  PrintCentred(Width / 2, 390, 22, TitleInk, "Press Enter or (A) to start");
 }
 
 void DrawGameOver() {
@@ -327,7 +360,7 @@ void DrawGameOver() {
   std::snprintf(line, sizeof line, "Score %d", game.score);
   PrintCentred(Width / 2, 120, 48, GameOverInk, "GAME OVER");
   PrintCentred(Width / 2, 200, 28, Ink, line);
-  PrintCentred(Width / 2, 320, 18, Ink, "Enter plays again, Escape quits");
+  PrintCentred(Width / 2, 320, 18, Ink, "Enter or (A) plays again, Escape quits");
 }
 
 }  // namespace
@@ -360,10 +393,11 @@ void DemoMain() {
 
   ShowTitle();
   while (KeepRunning()) {
+    WatchPads();
     switch (game.screen) {
       case Screen::Title:
         DrawTitle();
-        if (KeyPressed(KeyEnter) || MousePressed(MouseLeft)) StartGame();
+        if (StartPressed() || MousePressed(MouseLeft)) StartGame();
         break;
       case Screen::Playing:
         Play();
@@ -371,7 +405,7 @@ void DemoMain() {
         break;
       case Screen::GameOver:
         DrawGameOver();
-        if (KeyPressed(KeyEnter)) StartGame();
+        if (StartPressed()) StartGame();
         break;
     }
     MoveStars();

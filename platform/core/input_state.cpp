@@ -5,13 +5,6 @@
 #include <cstdint>
 
 namespace kit {
-namespace {
-
-void Count(std::uint16_t& n) {
-  if (n < UINT16_MAX) ++n;
-}
-
-}  // namespace
 
 int MapToPicture(int position, int windowSide, int pictureSide) {
   if (windowSide <= 0 || pictureSide <= 0 || position < 0) return 0;
@@ -22,10 +15,7 @@ int MapToPicture(int position, int windowSide, int pictureSide) {
 
 void InputState::Change(Switch* switches, int slots, int code, bool down) {
   if (code < 1 || code >= slots) return;
-  Switch& s = switches[code];
-  if (s.down == down) return;
-  s.down = down;
-  Count(down ? s.downs : s.ups);
+  switches[code].Set(down);
 }
 
 InputState::Reading InputState::Read(const Reading* readings, int slots, int code) {
@@ -34,11 +24,7 @@ InputState::Reading InputState::Read(const Reading* readings, int slots, int cod
 }
 
 void InputState::Snap(Switch* switches, Reading* readings, int slots) {
-  for (int k = 0; k < slots; ++k) {
-    Switch& s = switches[k];
-    readings[k] = {s.down, s.downs > 0, s.ups > 0};
-    s.downs = s.ups = 0;
-  }
+  for (int k = 0; k < slots; ++k) readings[k] = switches[k].Snap();
 }
 
 void InputState::Typed(char32_t codePoint) {

@@ -1,16 +1,15 @@
 // The keyboard and mouse as a program reads them: events gathered as the window layer reports
 // them, turned into one snapshot a frame.
 //
-// Each key and button counts its downs and ups since the last snapshot, beside whether it is
-// down now, so a key tapped between two frames reads as pressed and released in the next
-// one (comparing this frame's state with the last one's would miss it). A down while already
-// down (auto-repeat) and an up while already up (the up of a key released on focus loss)
-// change nothing. Typed characters wait in a fixed queue, wheel notches are summed and the
+// Each key and button counts its downs and ups since the last snapshot (core/switch_count.h),
+// so a key tapped between two frames reads as pressed and released in the next one. Typed characters wait in a fixed queue, wheel notches are summed and the
 // pointer is kept in window pixels until the snapshot maps it onto the picture, so nothing is
 // allocated per event or per frame.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/core/switch_count.h"
 
 namespace kit {
 
@@ -52,14 +51,8 @@ class InputState {
   int PointerY() const { return pointerYRead_; }
 
  private:
-  struct Switch {
-    bool down = false;
-    std::uint16_t downs = 0;  // since the last snapshot, saturating
-    std::uint16_t ups = 0;
-  };
-  struct Reading {
-    bool held = false, pressed = false, released = false;
-  };
+  using Switch = SwitchCount;
+  using Reading = SwitchReading;
   static void Change(Switch* switches, int slots, int code, bool down);
   static Reading Read(const Reading* readings, int slots, int code);
   static void Snap(Switch* switches, Reading* readings, int slots);

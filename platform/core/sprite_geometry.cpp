@@ -36,8 +36,9 @@ std::array<Point, 4> CornersOf(const SpriteShape& s) {
           ToBuffer(s, {s.width, s.height})};
 }
 
-Bounds BoundsOf(const SpriteShape& s) {
-  const std::array<Point, 4> corners = CornersOf(s);
+namespace {
+
+Bounds BoxAround(const std::array<Point, 4>& corners) {
   Bounds b{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
   for (const Point& p : corners) {
     b.left = std::min(b.left, p.x);
@@ -47,6 +48,10 @@ Bounds BoundsOf(const SpriteShape& s) {
   }
   return b;
 }
+
+}  // namespace
+
+Bounds BoundsOf(const SpriteShape& s) { return BoxAround(CornersOf(s)); }
 
 namespace {
 
@@ -79,18 +84,46 @@ bool ShapesOverlap(const SpriteShape& a, const SpriteShape& b) {
   return true;
 }
 
+namespace {
+
+constexpr double FixedOne = double(std::int64_t{1} << TexelMap::FractionBits);
+
+// A texel coordinate in fixed point. Far outside every frame it is held at ±2^36 texels:
+// still outside from every pixel of a back buffer (a row adds at most 2^15 pixels × 2^13
+// texels), and far from int64's end.
+std::int64_t Fixed(double texels) {
+  constexpr double Far = 68719476736.0;  // 2^36
+  return static_cast<std::int64_t>(std::llround(std::clamp(texels, -Far, Far) * FixedOne));
+}
+
+// A box of texels (the frame's own coordinates) in the unmirrored coordinates of TexelMap's
+// mapping.
+void Unmirror(const TexelBox& box, int frameWidth, int frameHeight, bool flipHorizontal,
+              bool flipVertical, double& uLow, double& uHigh, double& vLow, double& vHigh) {
+  uLow = flipHorizontal ? frameWidth - box.right : box.left;
+  uHigh = flipHorizontal ? frameWidth - box.left : box.right;
+  vLow = flipVertical ? frameHeight - box.bottom : box.top;
+  vHigh = flipVertical ? frameHeight - box.top : box.bottom;
+}
+
+}  // namespace
+
+Bounds BoundsOfTexels(const SpriteShape& s, int frameWidth, int frameHeight, bool flipHorizontal,
+                      bool flipVertical, const TexelBox& box) {
+  double uLow, uHigh, vLow, vHigh;
+  Unmirror(box, frameWidth, frameHeight, flipHorizontal, flipVertical, uLow, uHigh, vLow, vHigh);
+  const double sx = s.width / frameWidth, sy = s.height / frameHeight;
+  return BoxAround({ToBuffer(s, {uLow * sx, vLow * sy}), ToBuffer(s, {uHigh * sx, vLow * sy}),
+                    ToBuffer(s, {uLow * sx, vHigh * sy}), ToBuffer(s, {uHigh * sx, vHigh * sy})});
+}
+
 TexelMap::TexelMap(const SpriteShape& s, int frameWidth, int frameHeight, bool flipHorizontal,
                    bool flipVertical)
     : frameWidth_(frameWidth),
       frameHeight_(frameHeight),
       flipHorizontal_(flipHorizontal),
       flipVertical_(flipVertical) {
-  empty_ = !(s.width > 0 && s.height > 0 && frameWidth > 0 && frameHeight > 0);
-  if (empty_) {
-    // Every centre maps to NaN, outside any frame.
-    baseU_ = baseV_ = std::numeric_limits<double>::quiet_NaN();
-    return;
-  }
+  if (!(s.width > 0 && s.height > 0 && frameWidth > 0 && frameHeight > 0)) return;
   // ToLocal, scaled from the sprite's pixels to the frame's texels.
   const double scaleU = frameWidth / s.width, scaleV = frameHeight / s.height;
   const double cx = s.x + s.width / 2, cy = s.y + s.height / 2;
@@ -100,26 +133,43 @@ TexelMap::TexelMap(const SpriteShape& s, int frameWidth, int frameHeight, bool f
   columnV_ = -s.turn.sin * scaleV;
   rowV_ = s.turn.cos * scaleV;
   baseV_ = (s.height / 2 + s.turn.sin * cx - s.turn.cos * cy) * scaleV;
+  // A column step is at most a frame's width (8192 texels) over one pixel.
+  columnUFixed_ = Fixed(columnU_);
+  columnVFixed_ = Fixed(columnV_);
+  widthFixed_ = static_cast<std::int64_t>(frameWidth) << FractionBits;
+  heightFixed_ = static_cast<std::int64_t>(frameHeight) << FractionBits;
 }
 
-bool TexelMap::RowSpan(int py, int& first, int& last) const {
-  if (empty_) return false;
-  const Row row = RowAt(py);
+TexelMap::Row TexelMap::RowAt(int py) const {
+  // The centre of column 0 of the row: X = 0.5.
+  const double Y = py + 0.5;
+  return {Fixed(rowU_ * Y + baseU_ + columnU_ * 0.5), Fixed(rowV_ * Y + baseV_ + columnV_ * 0.5)};
+}
+
+bool TexelMap::RowSpan(int py, int& first, int& last, const TexelBox* box) const {
+  if (Empty()) return false;
+  const double Y = py + 0.5;
+  const struct {
+    double u, v;
+  } row{rowU_ * Y + baseU_, rowV_ * Y + baseV_};
   double low = -std::numeric_limits<double>::infinity();
   double high = std::numeric_limits<double>::infinity();
-  // Where column · X + start stays in [0, size) along the row.
-  auto within = [&](double column, double start, double size) {
+  // Where column · X + start stays in [from, to) along the row.
+  auto within = [&](double column, double start, double from, double to) {
     if (column == 0.0) {
-      if (!(start >= 0.0 && start < size)) low = std::numeric_limits<double>::infinity();
+      if (!(start >= from && start < to)) low = std::numeric_limits<double>::infinity();
       return;
     }
-    double a = -start / column, b = (size - start) / column;
+    double a = (from - start) / column, b = (to - start) / column;
     if (a > b) std::swap(a, b);
     low = std::max(low, a);
     high = std::min(high, b);
   };
-  within(columnU_, row.u, frameWidth_);
-  within(columnV_, row.v, frameHeight_);
+  double uLow = 0, uHigh = frameWidth_, vLow = 0, vHigh = frameHeight_;
+  if (box != nullptr)
+    Unmirror(*box, frameWidth_, frameHeight_, flipHorizontal_, flipVertical_, uLow, uHigh, vLow, vHigh);
+  within(columnU_, row.u, uLow, uHigh);
+  within(columnV_, row.v, vLow, vHigh);
   if (!(low <= high)) return false;
   // Pixel centres px + ½ in [low, high], one more each side for the rounding; kept far
   // inside int's range, which no back buffer comes near.

@@ -14,7 +14,7 @@
 #pragma once
 
 #include <array>
-#include <limits>
+#include <cstdint>
 
 namespace kit {
 
@@ -53,7 +53,21 @@ Bounds BoundsOf(const SpriteShape& shape);
 // area, do not overlap.
 bool ShapesOverlap(const SpriteShape& a, const SpriteShape& b);
 
-// The mapping of one sprite's pixels into its frame's texels, ready for many pixels.
+// A rectangle of a frame's texels in the frame's own coordinates (as TexelAt names them,
+// whatever the mirroring), right and bottom out: where a frame has anything to show, so
+// collision looks nowhere else.
+struct TexelBox {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool Empty() const { return right <= left || bottom <= top; }
+};
+// The part of the back buffer that texels `box` of a frameWidth×frameHeight frame cover.
+Bounds BoundsOfTexels(const SpriteShape& shape, int frameWidth, int frameHeight,
+                      bool flipHorizontal, bool flipVertical, const TexelBox& box);
+
+// The mapping of one sprite's pixels into its frame's texels, ready for many pixels. Texel
+// coordinates are kept in fixed point (1/2^24 of a texel), so a row is walked with integer
+// additions and gives exactly what TexelAt gives pixel by pixel. Pixels are those of a back
+// buffer (coordinates within ±32,768); any sprite's position and size may be.
 class TexelMap {
  public:
   TexelMap() = default;  // covers nothing
@@ -62,48 +76,39 @@ class TexelMap {
   TexelMap(const SpriteShape& shape, int frameWidth, int frameHeight, bool flipHorizontal,
            bool flipVertical);
   // The texel pixel (px, py) shows, or false where the sprite does not cover it.
-  bool TexelAt(int px, int py, int& tx, int& ty) const {
-    const double X = px + 0.5, Y = py + 0.5;
-    return TexelAtCentre(X, rowU_ * Y + baseU_, rowV_ * Y + baseV_, tx, ty);
-  }
+  bool TexelAt(int px, int py, int& tx, int& ty) const { return TexelInRow(RowAt(py), px, tx, ty); }
   // The pixel columns row `py` may cover: every covered pixel of the row is in
-  // first…last (a few uncovered ones beside them too); false when the row has none.
-  bool RowSpan(int py, int& first, int& last) const;
-  // TexelAt along a row: the row's part of the mapping, computed once.
+  // first…last (a few uncovered ones beside them too); false when the row has none. With a
+  // box, only the pixels showing texels inside it count.
+  bool RowSpan(int py, int& first, int& last, const TexelBox* box = nullptr) const;
+  // TexelAt along a row: the row's part of the mapping (its texel coordinates at column 0),
+  // computed once.
   struct Row {
-    double u, v;
+    std::int64_t u, v;
   };
-  Row RowAt(int py) const {
-    const double Y = py + 0.5;
-    return {rowU_ * Y + baseU_, rowV_ * Y + baseV_};
-  }
+  Row RowAt(int py) const;
   bool TexelInRow(const Row& row, int px, int& tx, int& ty) const {
-    return TexelAtCentre(px + 0.5, row.u, row.v, tx, ty);
-  }
-  bool Empty() const { return empty_; }
-
- private:
-  bool TexelAtCentre(double X, double rowU, double rowV, int& tx, int& ty) const {
-    const double u = columnU_ * X + rowU, v = columnV_ * X + rowV;
-    // Negated so a NaN (no area) is outside too.
-    if (!(u >= 0.0 && u < frameWidth_ && v >= 0.0 && v < frameHeight_)) return false;
-    tx = static_cast<int>(u);
-    ty = static_cast<int>(v);
-    // A centre a rounding short of the far edge stays in the frame.
-    if (tx >= frameWidth_) tx = frameWidth_ - 1;
-    if (ty >= frameHeight_) ty = frameHeight_ - 1;
+    const std::int64_t u = row.u + px * columnUFixed_, v = row.v + px * columnVFixed_;
+    if (u < 0 || u >= widthFixed_ || v < 0 || v >= heightFixed_) return false;
+    tx = static_cast<int>(u >> FractionBits);
+    ty = static_cast<int>(v >> FractionBits);
     if (flipHorizontal_) tx = frameWidth_ - 1 - tx;
     if (flipVertical_) ty = frameHeight_ - 1 - ty;
     return true;
   }
+  bool Empty() const { return widthFixed_ == 0; }
 
+  static constexpr int FractionBits = 24;
+
+ private:
   // Texel coordinates u = columnU·X + rowU·Y + baseU (v alike) of the pixel centre (X, Y),
   // in the unmirrored frame.
-  double columnU_ = 0, rowU_ = 0, baseU_ = std::numeric_limits<double>::quiet_NaN();
-  double columnV_ = 0, rowV_ = 0, baseV_ = std::numeric_limits<double>::quiet_NaN();
+  double columnU_ = 0, rowU_ = 0, baseU_ = 0;
+  double columnV_ = 0, rowV_ = 0, baseV_ = 0;
+  std::int64_t columnUFixed_ = 0, columnVFixed_ = 0;
+  std::int64_t widthFixed_ = 0, heightFixed_ = 0;  // 0: covers nothing
   int frameWidth_ = 0, frameHeight_ = 0;
   bool flipHorizontal_ = false, flipVertical_ = false;
-  bool empty_ = true;
 };
 
 }  // namespace kit

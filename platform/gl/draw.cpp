@@ -7,7 +7,6 @@
 #include "platform/backend_draw.h"
 #include "platform/gl/gl_util.h"
 #include "platform/gl/renderers.h"
-#include "platform/system/heap.h"
 
 namespace kit::backend {
 namespace {
@@ -21,7 +20,6 @@ constexpr GLsizei QuadStride = sizeof(SpriteQuad);
 }  // namespace
 
 bool InitDrawing() {
-  system::KeepHeapTopForFrames();
   state.drawCalls = 0;  // counted from each start-up
   if (InitSpriteRenderer() && InitMeshRenderer() && InitTextRenderer()) return true;
   ShutDownDrawing();

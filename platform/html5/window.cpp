@@ -39,6 +39,7 @@
 #include "platform/kit.h"
 #include "platform/system/title_decoding.h"
 #include "platform/html5/key_codes.h"
+#include "platform/html5/pads.h"
 #include "platform/system/web/page.h"
 
 namespace kit::backend {
@@ -69,6 +70,7 @@ EM_JS(void, StartCountingRefreshes, (), {
   const onRefresh = () => {
     if (!counter.running) return;
     counter.refreshes++;
+    if (Module['kitPads']) Module['kitPads'].sample();  // html5/pads.cpp
     const waiters = counter.waiters;
     counter.waiters = [];
     for (const wake of waiters) wake();
@@ -258,6 +260,7 @@ bool OpenWindow(const WindowOptions& options) {
 void CloseWindow() {
   if (!Open()) return;
   system::RestoreEndSignals();
+  ClosePads();
   Listen(false);
   StopCountingRefreshes();
   ReleaseBackBuffer();

@@ -25,6 +25,7 @@
 #include "platform/gl/window_surface.h"
 #include "platform/kit.h"
 #include "platform/sdl/key_codes.h"
+#include "platform/sdl/pads.h"
 #include "platform/system/end_signals.h"
 #include "platform/system/title_decoding.h"
 #include "platform/system/window_system.h"
@@ -153,6 +154,7 @@ void KeepClientCornerAt(int x, int y) {
 }
 
 void HandleEvent(const SDL_Event& event) {
+  if (HandlePadEvent(event)) return;
   switch (event.type) {
     case SDL_QUIT:
       state.endRequested = true;
@@ -198,6 +200,8 @@ void HandleEvent(const SDL_Event& event) {
 
 bool OpenWindow(const WindowOptions& options) {
   if (state.window != nullptr) CloseWindow();
+  // Before the first connection to the display, which the probes below already make.
+  system::KeepBrokenPipesFromEnding();
   const char* driver = system::PreferredVideoDriver();
   if (!UserChoseDriver() && driver != nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
   std::string why;
@@ -264,6 +268,7 @@ bool OpenWindow(const WindowOptions& options) {
 void CloseWindow() {
   if (state.window == nullptr) return;
   system::RestoreEndSignals();
+  ClosePads();
   ReleaseBackBuffer();
   StopCountingGlErrors();
   SDL_GL_MakeCurrent(state.window, nullptr);

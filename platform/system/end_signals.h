@@ -13,6 +13,13 @@ void RestoreEndSignals();
 // True once an end signal arrived since InstallEndSignals. Cleared only by installing again.
 bool EndSignalled();
 
+// From the first window on, for the rest of the process: a write to a connection or pipe
+// whose other end has gone (the X server that dropped the program, a standard error nobody
+// reads any more) fails with EPIPE, and the writer's own path tells it (Xlib's lost
+// connection: the kit's line and status 1), where the default SIGPIPE would end the program
+// silently with status 141. A SIGPIPE handler or ignore the program set itself stays.
+void KeepBrokenPipesFromEnding();
+
 // The test seam's signals, delivered as the system would deliver them: to the calling thread
 // (Hangup: the terminal, or on Windows the console, closed).
 enum class EndSignal { Terminate, Interrupt, Hangup };

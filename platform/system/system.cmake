@@ -14,9 +14,11 @@ set(KIT_HAS_X11 OFF CACHE INTERNAL "")
 # canvas, events and Web Audio through Emscripten's HTML5 API (platform/html5/). Both sit
 # above gl/ and system/; system/ holds only the operating system's services.
 if(KIT_SYSTEM STREQUAL "web")
-  target_sources(kit PRIVATE html5/window.cpp html5/key_codes.cpp html5/audio.cpp)
+  target_sources(kit PRIVATE html5/window.cpp html5/key_codes.cpp html5/audio.cpp
+    html5/pads.cpp)
 else()
-  target_sources(kit PRIVATE sdl/window.cpp sdl/key_codes.cpp sdl/clock.cpp sdl/audio.cpp)
+  target_sources(kit PRIVATE sdl/window.cpp sdl/key_codes.cpp sdl/clock.cpp sdl/audio.cpp
+    sdl/pads.cpp)
   target_link_libraries(kit PRIVATE PkgConfig::SDL2 PkgConfig::EPOXY)
 endif()
 
@@ -31,7 +33,6 @@ if(KIT_SYSTEM STREQUAL "posix")
     system/posix/precise_sleep.cpp
     system/posix/heap.cpp
     system/posix/file_open.cpp
-    system/posix/heap_use.cpp
     system/posix/glyph_source.cpp
     system/posix/title_decoding.cpp
     system/posix/x11_window_system.cpp

@@ -103,6 +103,23 @@ TEST(InputState, KeysAndButtonsAreSeparateAndCodesOutsideTheSlotsAreNothing) {
   EXPECT_TRUE(s.ButtonReleased(3));
 }
 
+// Every key and button held when the focus goes, the lowest and highest codes included: each
+// reads released in the next snapshot, and held by none.
+TEST(InputState, FocusLostLetsGoOfEveryKeyAndButton) {
+  InputState s;
+  for (int k = 1; k < InputState::KeySlots; ++k) s.Key(k, true);
+  for (int b = 1; b < InputState::ButtonSlots; ++b) s.Button(b, true);
+  s.TakeSnapshot(640, 480);
+  s.FocusLost();
+  s.TakeSnapshot(640, 480);
+  for (int k = 1; k < InputState::KeySlots; ++k)
+    EXPECT_EQ(KeyAfter(s, k), (Seen{false, false, true})) << "key " << k;
+  for (int b = 1; b < InputState::ButtonSlots; ++b) {
+    EXPECT_FALSE(s.ButtonHeld(b)) << "button " << b;
+    EXPECT_TRUE(s.ButtonReleased(b)) << "button " << b;
+  }
+}
+
 TEST(InputState, TypedCharactersComeOncePerSnapshotInOrderUpToTheQueue) {
   InputState s;
   s.Typed('a');

@@ -157,13 +157,17 @@ TEST(HandleTable, AnErasedNumberIsGoneUntilMadeAgainAfresh) {
   EXPECT_EQ(table.Numbers(), (std::vector<int>{1, 2, 1024, 22'000'000}));
 }
 
+// A fixed pseudo-random sequence, the same on every system.
+auto Sequence(unsigned seed) {
+  return [state = seed]() mutable { return state = state * 1103515245u + 12345u; };
+}
+
 // Removed numbers leave the sorted list in batches: against a plain set, every mix of
 // creating, erasing and making again keeps the same numbers, once each, in order.
 TEST(HandleTable, CreatingAndErasingInAnyMixMatchesASet) {
   HandleTable<Entry> table;
   std::set<int> model;
-  unsigned state = 12345;
-  const auto next = [&] { return state = state * 1103515245u + 12345u; };
+  auto next = Sequence(12345);
   for (int step = 0; step < 20'000; ++step) {
     const int number = 1 + static_cast<int>((next() >> 8) % 3000);  // three pages
     if ((next() >> 12) % 3 == 0) {
@@ -178,6 +182,62 @@ TEST(HandleTable, CreatingAndErasingInAnyMixMatchesASet) {
   std::vector<int> visited;
   table.ForEach([&](int number, Entry&) { visited.push_back(number); });
   EXPECT_EQ(visited, std::vector<int>(model.begin(), model.end()));
+}
+
+// The one-page cache after its page is freed: the next use of that page, whatever it is,
+// must find no page or a new one, never the freed one.
+TEST(HandleTable, APageFreedWhileCachedIsNeverUsedAgain) {
+  struct Case {
+    const char* name;
+    int again;  // made on the freed page right after
+  };
+  for (const Case& c : {Case{"the same number", 5}, Case{"another number of its page", 7},
+                        Case{"the page's last number", 1023}}) {
+    SCOPED_TRACE(c.name);
+    HandleTable<Entry> table;
+    table.FindOrCreate(3000)->value = 3000;
+    table.FindOrCreate(5)->value = 5;
+    EXPECT_TRUE(table.Erase(5));  // the cache held page 0, now freed
+    EXPECT_EQ(table.PageCount(), 1u);
+    EXPECT_EQ(table.Find(c.again), nullptr);
+    table.FindOrCreate(c.again)->value = c.again;
+    EXPECT_EQ(table.PageCount(), 2u) << "a page of its own again";
+    EXPECT_EQ(table.Find(3000)->value, 3000);  // the cache moves away...
+    ASSERT_NE(table.Find(c.again), nullptr);   // ...and back
+    EXPECT_EQ(table.Find(c.again)->value, c.again);
+    EXPECT_EQ(table.Numbers(), (std::vector<int>{c.again, 3000}));
+  }
+}
+
+// The mix of CreatingAndErasingInAnyMixMatchesASet with a few numbers a page, so pages empty,
+// are freed and come back all the time, the cache among them.
+TEST(HandleTable, PagesThatEmptyAndComeBackMatchASet) {
+  HandleTable<Entry> table;
+  std::set<int> model;
+  auto next = Sequence(54321);
+  for (int step = 0; step < 20'000; ++step) {
+    const int page = static_cast<int>((next() >> 8) % 4);
+    const int number = 1 + page * 1024 + static_cast<int>((next() >> 8) % 3);
+    if ((next() >> 12) % 2 == 0) {
+      EXPECT_EQ(table.Erase(number), model.erase(number) == 1) << number;
+    } else {
+      table.FindOrCreate(number)->value = number;
+      model.insert(number);
+    }
+    std::set<int> pages;
+    for (int n : model) pages.insert(n >> 10);
+    ASSERT_EQ(table.PageCount(), pages.size()) << step;
+    for (int n = 1; n <= 4 * 1024; n += 1024) {
+      for (int i = 0; i < 3; ++i) {
+        const Entry* entry = table.Find(n + i);
+        ASSERT_EQ(entry != nullptr, model.count(n + i) == 1) << step << ": " << n + i;
+        if (entry != nullptr) {
+          ASSERT_EQ(entry->value, n + i);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(table.Numbers(), std::vector<int>(model.begin(), model.end()));
 }
 
 TEST(HandleTable, PagesLeftEmptyAreFreed) {

@@ -140,6 +140,27 @@ TEST(SpriteGeometry, RowSpansHoldEveryCoveredPixel) {
   const SpriteShape shapes[] = {Shape(3.5, 2, 17, 9, 30), Shape(10, 10, 20, 5, 135),
                                 Shape(0, 0, 8, 8, 45),    Shape(5, 5, 12, 12, 90),
                                 Shape(-4, -3, 30, 2, 10), Shape(2, 2, 1, 1, 200)};
+  // A box of texels (as shown, mirrored left to right) narrows the spans, never past a pixel
+  // that shows a texel inside it.
+  const kit::TexelBox box{1, 2, 4, 5};
+  for (const SpriteShape& s : shapes) {
+    const TexelMap map(s, 7, 5, true, false);
+    const kit::Bounds inBox = kit::BoundsOfTexels(s, 7, 5, true, false, box);
+    for (int y = -10; y < 50; ++y) {
+      int first = 0, last = -1;
+      const bool any = map.RowSpan(y, first, last, &box);
+      for (int x = -10; x < 50; ++x) {
+        int tx, ty;
+        if (!map.TexelAt(x, y, tx, ty) || tx < box.left || tx >= box.right || ty < box.top ||
+            ty >= box.bottom)
+          continue;
+        EXPECT_TRUE(any && x >= first && x <= last) << "boxed (" << x << ", " << y << ")";
+        EXPECT_TRUE(x + 0.5 >= inBox.left && x + 0.5 <= inBox.right && y + 0.5 >= inBox.top &&
+                    y + 0.5 <= inBox.bottom)
+            << "(" << x << ", " << y << ") outside the box's bounds";
+      }
+    }
+  }
   for (const SpriteShape& s : shapes) {
     const TexelMap map(s, 7, 5, true, false);
     int covered = 0;

@@ -424,5 +424,38 @@ TEST_F(SpriteTest, DeletingAnImageRemovesEverySpriteShowingIt) {
   EXPECT_FALSE(ColourNear(Pixel(200, 300), {0, 255, 0}, Exact));
 }
 
+// Four sprites show one image; for every order of the four, the first two are deleted, the
+// first made again (the newest of the list now), and the third deleted: three or more on one
+// image, each taken from the front, the middle and the end. Each unlinking must mend both
+// links around it, so that deleting the image afterwards takes exactly its sprites with it
+// (a back link left pointing at a deleted sprite loses the sprites after it).
+TEST_F(SpriteTest, TheImagesListHoldsThroughEveryOrderOfDeletion) {
+  std::array<int, 4> order = {1, 2, 3, 4};
+  do {
+    SCOPED_TRACE(testing::PrintToString(order));
+    MakeFlatImage(2, PackColour(255, 0, 0));
+    MakeFlatImage(3, PackColour(0, 255, 0));
+    for (int s = 1; s <= 4; ++s) ShowSprite(s, 10 * s, 10, 2);
+    ShowSprite(5, 100, 10, 3);
+    kit::ClearError();
+    DeleteSprite(order[0]);
+    DeleteSprite(order[1]);
+    ShowSprite(order[0], 0, 0, 2);
+    DeleteSprite(order[2]);
+    EXPECT_EQ(kit::LastError(), kit::KitError::None);
+    DeleteImage(2);
+    EXPECT_EQ(kit::LastError(), kit::KitError::None);
+    for (int s = 1; s <= 4; ++s) {
+      kit::ClearError();
+      ResizeSprite(s, 2, 2);
+      EXPECT_EQ(kit::LastError(), kit::KitError::NoSuchSprite) << "sprite " << s;
+    }
+    kit::ClearError();
+    ResizeSprite(5, 2, 2);
+    EXPECT_EQ(kit::LastError(), kit::KitError::None) << "another image's sprite stays";
+    DeleteImage(3);
+  } while (std::next_permutation(order.begin(), order.end()));
+}
+
 }  // namespace
 }  // namespace drawing_test

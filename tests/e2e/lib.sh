@@ -156,8 +156,13 @@ e2e_pixel() {
 # e2e_key WID KEY: gives the window the keyboard focus and presses KEY through XTEST, as a
 # keyboard would (xdotool key names: Escape, alt+F4, ...).
 e2e_key() {
-  xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+  e2e_focus "$1"
   xdotool key --clearmodifiers "$2"
+}
+
+# e2e_focus WID: gives the window the keyboard focus, waiting until the server has moved it.
+e2e_focus() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
 }
 
 # e2e_close WID: closes the window as its close box does (WM_DELETE_WINDOW), without

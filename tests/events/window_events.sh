@@ -24,6 +24,11 @@ client_size_is() {
   [ "$w" = "$1" ] && [ "$h" = "$2" ]
 }
 
+active_window_is() {
+  [ "$(xprop -root -notype _NET_ACTIVE_WINDOW 2>/dev/null | awk '{ print $NF }')" = \
+    "$(printf '0x%x' "$1")" ]
+}
+
 map_state_is() {
   xwininfo -id "$E2E_WID" 2>/dev/null | grep -q "Map State: $1"
 }
@@ -101,8 +106,13 @@ close-box)
   expect_quiet_stderr
   ;;
 alt-f4)
+  # Alt+F4 is openbox's binding, and closes the window openbox holds active, which it names
+  # in _NET_ACTIVE_WINDOW once it has taken in the focus change; the server's focus, all that
+  # e2e_key waits for, can be ahead of that on a busy machine, and the keys then close nothing.
   start_settled
-  e2e_key "$E2E_WID" alt+F4
+  e2e_focus "$E2E_WID"
+  e2e_wait_until "openbox's active window" active_window_is "$E2E_WID"
+  xdotool key --clearmodifiers alt+F4
   expect_exit 0 "closed by Alt+F4"
   expect_quiet_stderr
   ;;

@@ -95,6 +95,22 @@ TEST(ReadProgramFile, EachFailureIsOneLineWithItsCause) {
   }
 }
 
+// What is not a regular file is refused before a byte is read, and before anything waits:
+// a FIFO with no writer would block its opening, a device hand out bytes for ever.
+TEST(ReadProgramFile, SpecialFilesAreRefusedWithoutWaiting) {
+  ScratchFolder folder;
+  std::vector<std::string> paths = kit_test::SpecialFiles(folder);
+  if (paths.empty()) GTEST_SKIP() << "this system has no special files to name";
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    const ReadResult r = Read(path.c_str());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.bytes, std::vector<std::uint8_t>{0xEE});
+    EXPECT_EQ(r.error, kit::KitError::BadFile);
+    EXPECT_EQ(r.line, "kit: LoadThing \"" + path + "\": not a regular file\n");
+  }
+}
+
 TEST(ReadProgramFile, NullPathIsRefusedWithoutALine) {
   const ReadResult r = Read(nullptr);
   EXPECT_FALSE(r.ok);

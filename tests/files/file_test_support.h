@@ -10,6 +10,9 @@
 #include <string>
 #include <system_error>
 #include <vector>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace kit_test {
 
@@ -56,6 +59,23 @@ class ScratchFolder {
   }
   std::filesystem::path path_;
 };
+
+// Paths that name no regular file but open all the same: a FIFO with no writer (made in the
+// folder) and devices (Linux's /dev/null and /dev/zero; Windows' NUL; the web's file system
+// has devices but no FIFOs).
+inline std::vector<std::string> SpecialFiles(const ScratchFolder& folder) {
+#if defined(_WIN32)
+  (void)folder;
+  return {"NUL"};
+#elif defined(__EMSCRIPTEN__)
+  (void)folder;
+  return {"/dev/null", "/dev/urandom"};
+#else
+  const std::string fifo = folder.PathOf("a fifo");
+  EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0) << "could not make " << fifo;
+  return {fifo, "/dev/null", "/dev/zero"};
+#endif
+}
 
 // What the kit wrote on standard error while `run` ran.
 template <typename Run>

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,28 @@ TEST(PackagedFiles, AreReadByTheirRelativePath) {
   ASSERT_EQ(image.height, 32);
   EXPECT_EQ(image.pixels[16 * 32 + 16] >> 24, 255u);  // opaque in the middle
   EXPECT_EQ(image.pixels[0] >> 24, 0u);               // transparent in the corners
+}
+
+// The same folder packaged a second time under its own name (no AS), and a tree: each file
+// inside its folder (assets/, tree/ and tree/deeper/), none loose beside the program or
+// flattened into its folder's top, where the program's name for it would miss it and another
+// file of the same name would be overwritten.
+TEST(PackagedFiles, StayInTheirFolder) {
+  for (const char* name : {"packaged", "assets"}) {
+    SCOPED_TRACE(name);
+    std::vector<std::uint8_t> bytes;
+    EXPECT_TRUE(kit::ReadProgramFile("LoadImage", (std::string(name) + "/spot.png").c_str(),
+                                     1 << 20, bytes));
+  }
+  for (const char* loose : {"spot.png", "blip.wav", "README.md", "top.txt"}) {
+    EXPECT_FALSE(std::filesystem::exists(loose)) << loose << " lies beside the program";
+  }
+  // A folder inside a packaged one stays a folder.
+  std::vector<std::uint8_t> bytes;
+  EXPECT_TRUE(kit::ReadProgramFile("LoadSound", "tree/top.txt", 1 << 10, bytes));
+  EXPECT_TRUE(kit::ReadProgramFile("LoadSound", "tree/deeper/inner.txt", 1 << 10, bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "one folder down in the packaged tree\n");
+  EXPECT_FALSE(std::filesystem::exists("tree/inner.txt")) << "the inner folder was flattened";
 }
 
 }  // namespace

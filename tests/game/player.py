@@ -1,15 +1,18 @@
 #!/usr/bin/python3
 """Plays the game (examples/game/) from outside, as a player would, with one fixed script on
-every system, and checks what the player sees:
+every system, and checks what the player sees. A round, with the keys and the mouse or with a
+gamepad:
 
-  1. the title screen: its big words, and the saucer;
-  2. Enter starts a game: the big words are gone;
-  3. the saucer moves right while the right arrow is held, then left with the left arrow;
-  4. steered by the mouse under the gold cubes it sees, it catches one: the game says
-     "score 1" and the score in the corner changes;
+  1. the title screen (or, for a later round, the game over screen): its big words, and the
+     saucer; with a pad, the pad plugged in and the game saying it sees it;
+  2. Enter (the pad: South) starts a game: the big words are gone;
+  3. the saucer moves right while the right arrow (the d-pad's right) is held, then left with
+     the left arrow (the left stick pushed left);
+  4. steered by the mouse (the left stick) under the gold cubes it sees, it catches one: the
+     game says "score 1" and the score in the corner changes;
   5. steered under the red cubes, it loses its three lives (the lives in the corner go) and
-     the game over screen shows its big words;
-  6. Escape ends the game (the caller checks the status, or the page here).
+     the game over screen shows its big words.
+Then Escape ends the game (the caller checks the status, or the page here).
 
 The game tells its state changes on standard output (the console on the web), which is
 where the script learns what happened; the checks are on the pictures. The frame rate the
@@ -20,6 +23,11 @@ time to spare (or above 60); it is read after play, over a stretch with no pictu
                                         xdotool and ImageMagick; the game's stdout goes to
                                         STDOUT_FILE
   player.py web PAGE_DIR                the game's page in headless Chromium (tests/web/)
+  --rounds keys,pad                     the rounds to play, in order (default: keys)
+  --pad-feed FILE                       x11: the pad is the game's test build's virtual pad
+                                        (tests/game/pad_feed.cpp), driven by lines appended to
+                                        FILE; on the web it is the page's navigator.getGamepads,
+                                        scripted (tests/web/scripted_pads.py)
   --guard S                             every wait's hang guard (default 60)
   --audio-tap                           web: the page's audio tap must hear the game's sounds
   --shot FILE                           keeps the picture of the first catch (for the README)
@@ -190,13 +198,61 @@ class WebGame:
         return self.session.Js("window.kitAudioLevel ? window.kitAudioLevel() : null")
 
 
+# The stick's dead zone (kit.h) as a raw value: the pad is driven raw, the game reads it
+# through the zone, so a wanted reading v is sent as the raw value that gives it.
+StickZone = 7849 / 32767
+
+
+def RawStick(v):
+    return 0.0 if v == 0 else (1 if v > 0 else -1) * (StickZone + (1 - StickZone) * min(1, abs(v)))
+
+
+class FeedPad:
+    """The game's test build's virtual pad, driven by lines appended to its feed file."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def Say(self, line):
+        with open(self.path, "a") as f:
+            f.write(line + "\n")
+
+    def Plug(self, name):
+        self.Say("plug " + name)
+
+    def Button(self, name, down):
+        self.Say("button %s %d" % (name, 1 if down else 0))
+
+    def Stick(self, x):
+        self.Say("axis LeftX %.4f" % RawStick(x))
+
+
+class PagePad:
+    """A scripted pad in the page, in place of navigator.getGamepads."""
+
+    def __init__(self, session):
+        from scripted_pads import ScriptedPads, StandardButtons
+        self.pads = ScriptedPads(session)
+        self.index = {name: index for index, name in StandardButtons.items()}
+
+    def Plug(self, name):
+        self.pads.Plug(0, name)
+
+    def Button(self, name, down):
+        self.pads.Button(0, self.index[name], 1 if down else 0)
+
+    def Stick(self, x):
+        self.pads.Axis(0, 0, RawStick(x))
+
+
 def Guarded(what, function, guard, interval=0.05):
     """outcome.Guarded, at the 50 ms pace the player looks at the game."""
     return outcome.Guarded(what, function, guard, interval)
 
 
 def Said(game, line):
-    return line in game.Lines()
+    """Said since the round began (a later round's "score 1" is not the first's)."""
+    return line in game.Lines()[getattr(game, "since", 0):]
 
 
 def WaitForLine(game, line, guard):
@@ -209,36 +265,62 @@ def WaitForPicture(game, what, test, guard):
     return Guarded(what, lambda: (lambda p: p if test(p) else None)(game.Picture()), guard)
 
 
-def SteerUnder(game, test, until, guard):
+def SteerUnder(game, test, until, guard, pad=None):
     """Moves the saucer under the lowest cube of one kind, picture by picture, until the game
-    says `until`."""
+    says `until`: with the mouse, or with the pad's left stick pushed as far as the saucer is
+    off (full over 100 pixels, let go within 6)."""
     deadline = time.monotonic() + guard
+    pushed = None
     while not Said(game, until):
         if time.monotonic() >= deadline:
             raise Failure("gave up after %gs steering for: %s (the game said: %s)"
                           % (guard, until, game.Lines()[-8:]))
-        x = LowestCube(game.Picture(), test)
-        if x is not None:
+        picture = game.Picture()
+        x = LowestCube(picture, test)
+        if x is None:
+            time.sleep(0.05)
+        elif pad is None:
             game.MouseTo(x, ShipTop + 12)
         else:
-            time.sleep(0.05)
+            ship = ShipCentre(picture)
+            off = 0 if ship is None or abs(x - ship) < 6 else (x - ship) / 100
+            push = round(max(-1, min(1, off)), 2)
+            if push != pushed:
+                pad.Stick(push)
+                pushed = push
+    if pad is not None:
+        pad.Stick(0)
 
 
-def Play(game, guard, shot=None):
-    # 1. The title screen.
-    WaitForLine(game, "title", guard)
-    title = WaitForPicture(game, "the title's words and the saucer on the screen",
-                           lambda p: CountColour(p, WordsBox, TitleInk) > 300 and
-                           ShipCentre(p) is not None, guard)
-    print("title screen: its words (%d pixels) and the saucer"
-          % CountColour(title, WordsBox, TitleInk))
+def Play(game, guard, shot=None, pad=None, first=True):
+    """One round, from the title screen (first) or the game over screen; with the keys and the
+    mouse, or with `pad`."""
+    game.since = 0 if first else len(game.Lines())
+    # 1. The title screen, or the last round's game over.
+    if first:
+        WaitForLine(game, "title", guard)
+        title = WaitForPicture(game, "the title's words and the saucer on the screen",
+                               lambda p: CountColour(p, WordsBox, TitleInk) > 300 and
+                               ShipCentre(p) is not None, guard)
+        print("title screen: its words (%d pixels) and the saucer"
+              % CountColour(title, WordsBox, TitleInk))
+    if pad is not None:
+        pad.Plug("Player Pad")
+        WaitForLine(game, "pad 1 Player Pad", guard)
+        print("the pad plugged in: the game says 'pad 1 Player Pad'")
 
-    # 2. Enter starts a game.
-    game.Key("enter")
+    # 2. Enter, or the pad's South, starts a game.
+    if pad is None:
+        game.Key("enter")
+    else:
+        pad.Button("South", True)
+        time.sleep(0.1)
+        pad.Button("South", False)
     WaitForLine(game, "playing", guard)
-    playing = WaitForPicture(game, "the title's words gone once playing",
-                             lambda p: CountColour(p, WordsBox, TitleInk) < 20, guard)
-    print("Enter: playing, the title gone")
+    playing = WaitForPicture(game, "the big words gone once playing",
+                             lambda p: CountColour(p, WordsBox, TitleInk) < 20 and
+                             CountColour(p, WordsBox, GameOverInk) < 20, guard)
+    print("%s: playing, the words gone" % ("Enter" if pad is None else "South"))
 
     # 3. The arrow keys move the saucer.
     start = ShipCentre(playing)
@@ -246,21 +328,32 @@ def Play(game, guard, shot=None):
         raise Failure("no saucer on the screen once playing")
     for key, sign in (("right", 1), ("left", -1)):
         before = ShipCentre(game.Picture())
-        game.Key(key, "keydown")
-        time.sleep(0.4)
-        game.Key(key, "keyup")
+        if pad is None:
+            what = "%s arrow" % key
+            game.Key(key, "keydown")
+            time.sleep(0.4)
+            game.Key(key, "keyup")
+        elif sign > 0:
+            what = "the d-pad's right"
+            pad.Button("Right", True)
+            time.sleep(0.4)
+            pad.Button("Right", False)
+        else:
+            what = "the left stick pushed left"
+            pad.Stick(-1)
+            time.sleep(0.4)
+            pad.Stick(0)
         moved = WaitForPicture(
             game, "the saucer to move %s from x %.0f" % (key, before),
             lambda p: ShipCentre(p) is not None and sign * (ShipCentre(p) - before) > 30, guard)
-        print("%s arrow held: the saucer moved from x %.0f to %.0f"
-              % (key, before, ShipCentre(moved)))
+        print("%s held: the saucer moved from x %.0f to %.0f" % (what, before, ShipCentre(moved)))
 
     # 4. A gold cube caught: the score in the corner changes (its ink, which no cube
     # passing over it has).
     score = InkMask(game.Picture(), ScoreBox)
     if sum(score) < 50:
         raise Failure("no score in the top-left corner once playing")
-    SteerUnder(game, IsGold, "score 1", guard)
+    SteerUnder(game, IsGold, "score 1", guard, pad)
     scored = WaitForPicture(
         game, "the score in the corner to change after 'score 1'",
         lambda p: InkMask(p, ScoreBox) != score, guard)
@@ -277,13 +370,14 @@ def Play(game, guard, shot=None):
 
     # 5. Three red cubes: the lives go, then the game over screen.
     lives = CountColour(game.Picture(), LivesBox, (255, 120, 170), 30)
-    SteerUnder(game, IsRed, "lives 2", guard)
+    SteerUnder(game, IsRed, "lives 2", guard, pad)
     WaitForPicture(game, "fewer lives in the corner after 'lives 2'",
                    lambda p: CountColour(p, LivesBox, (255, 120, 170), 30) < lives, guard)
     print("steered under a red cube: 'lives 2', and a life went from the corner")
-    SteerUnder(game, IsRed, "lives 0", guard)
+    SteerUnder(game, IsRed, "lives 0", guard, pad)
     over = Guarded("the game to say 'game over, score N'",
-                   lambda: [line for line in game.Lines() if line.startswith("game over")],
+                   lambda: [line for line in game.Lines()[game.since:]
+                            if line.startswith("game over")],
                    guard)
     WaitForPicture(game, "the game over screen's words",
                    lambda p: CountColour(p, WordsBox, GameOverInk) > 300, guard)
@@ -312,14 +406,22 @@ def FrameRate(game, guard):
         raise Failure("the game said a frame rate of %d at load %.1f" % (last, load))
 
 
-def PlayWeb(page, guard, audio_tap):
+def PlayRounds(game, rounds, guard, shot, make_pad):
+    for k, kind in enumerate(rounds):
+        print("---- round %d, with %s" % (k + 1, "the keys and the mouse" if kind == "keys"
+                                          else "a gamepad"))
+        Play(game, guard, shot if k == 0 else None, make_pad() if kind == "pad" else None,
+             first=k == 0)
+
+
+def PlayWeb(page, guard, audio_tap, rounds):
     import browser
     from web_checks import ConsoleErrors
     with browser.Session(page, guard=guard) as session:
         session.Open()
         session.WaitForState("running")
         game = WebGame(session)
-        Play(game, guard)
+        PlayRounds(game, rounds, guard, None, lambda: PagePad(session))
         FrameRate(game, guard)
         if audio_tap:
             # Sampled at every look from the title on: the catch's and the losses' sounds.
@@ -345,16 +447,23 @@ def main():
     parser.add_argument("--guard", type=float, default=60)
     parser.add_argument("--audio-tap", action="store_true")
     parser.add_argument("--shot")
+    parser.add_argument("--rounds", default="keys")
+    parser.add_argument("--pad-feed")
     args = parser.parse_args()
+    rounds = args.rounds.split(",")
+    if any(kind not in ("keys", "pad") for kind in rounds):
+        parser.error("--rounds: keys or pad, separated by commas")
+    if args.mode == "x11" and "pad" in rounds and not args.pad_feed:
+        parser.error("a pad round on the desktop needs --pad-feed (the game's test build)")
     try:
         if args.mode == "x11":
             window, stdout = args.where
             game = X11Game(window, stdout)
-            Play(game, args.guard, args.shot)
+            PlayRounds(game, rounds, args.guard, args.shot, lambda: FeedPad(args.pad_feed))
             FrameRate(game, args.guard)
             game.Key("escape")
         else:
-            PlayWeb(args.where[0], args.guard, args.audio_tap)
+            PlayWeb(args.where[0], args.guard, args.audio_tap, rounds)
     except Failure as failure:
         print("FAIL: %s" % failure)
         return 1

@@ -6,7 +6,8 @@
 # it with status 0. So must the README's first program, built from its code blocks. A program
 # whose DemoMain is empty must link both ways and end with status 0 on its own. The game
 # (examples/game/) is played to its game over screen by tests/game/player.py, with its sound
-# going to a file through SDL's disk driver. Every failure says what is missing.
+# going to a file through SDL's disk driver, and its test build from this tree one round more
+# with a virtual pad. Every failure says what is missing.
 #
 # Usage (on with-xvfb.sh's Xvfb):
 #   install_test.sh linux BUILD_DIR      the native build: cmake --install and the .tar.gz,
@@ -198,6 +199,26 @@ play_game() {
   echo "$label: played to the game over screen, $sound bytes of sound, Escape gave status 0"
 }
 
+# play_game_pad LABEL FOLDER FEED_FOR_THE_PROGRAM COMMAND...: the game's test build from this
+# tree (tests/game/: the game with a virtual pad behind the kit's test seam, which the installed
+# kit does not have), one round played with the pad by tests/game/player.py through the feed
+# file $work/pad-feed (FEED_FOR_THE_PROGRAM is that path as the program names it), then Escape.
+play_game_pad() {
+  local label=$1 folder=$2 feed=$3
+  shift 3
+  : >"$work/pad-feed"
+  pushd "$folder" >/dev/null || e2e_fail "no folder $folder"
+  e2e_start env SDL_AUDIODRIVER=dummy KIT_TEST_PAD_FEED="$feed" "$@"
+  popd >/dev/null
+  e2e_wait_until "$label: a visible window" e2e_find_program_window
+  /usr/bin/python3 "$root/tests/game/player.py" x11 "$E2E_WID" "$E2E_TMP/stdout" --rounds pad \
+    --pad-feed "$work/pad-feed" || e2e_fail "$label: the player's checks failed (above)"
+  e2e_wait_exit
+  [ "$E2E_STATUS" = 0 ] || e2e_fail "$label: exit status $E2E_STATUS after Escape, want 0"
+  if grep -q 'pad feed:' "$E2E_TMP/stderr"; then e2e_fail "$label: a feed line was not understood"; fi
+  echo "$label: played a round with the virtual pad, Escape gave status 0"
+}
+
 # box COLOUR: the bounding box "W H X Y" of the window's pixels of exactly that colour in a new
 # screenshot; "0 0 0 0" when there are none.
 box() {
@@ -337,6 +358,8 @@ linux() {
   shot_name=$ball_room run_ball_room "$ball_room (installed)" "$work/examples/build/$ball_room"
   shot_name=game play_game "game (installed)" "$work/examples/build/game" "$work/game-audio.raw" \
     ./game
+  play_game_pad "game's test build, with a pad" "$build/tests/game" "$work/pad-feed" \
+    ./game_pad_build
   cd "$root" || exit 1
 
   # pkg-config's way: one compiler line.
@@ -415,6 +438,8 @@ windows() {
   run_ball_room "$ball_room.exe (ZIP, Wine)" "$KIT_WINE" "$work/examples-zip/build/$ball_room.exe"
   play_game "game.exe (ZIP, Wine)" "$work/examples-zip/build/game" \
     "Z:${work//\//\\}\\game-audio.raw" "$KIT_WINE" game.exe
+  play_game_pad "game's test build .exe, with a pad (Wine)" "$build/tests/game" \
+    "Z:${work//\//\\}\\pad-feed" "$KIT_WINE" game_pad_build.exe
   cd "$root" || exit 1
 }
 

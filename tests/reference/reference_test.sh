@@ -21,7 +21,8 @@ grep -qF 'docs/kit.md' "$page" || fail "the page for kit.h does not point to the
 grep -qF 'scripts/reference.sh' "$root/docs/kit.md" || fail "docs/kit.md does not say how to build the reference"
 
 # Every declared operation has its documented entry, in the order kit.h gives.
-operations=$(sed -n 's/^[a-z:0-9_]*[ *]\{1,2\}\([A-Z][A-Za-z]*\)(.*;$/\1/p' "$header")
+# (A return type may be const: GamepadName's const char*.)
+operations=$(sed -n 's/^\(const \)\{0,1\}[a-z:0-9_]*[ *]\{1,2\}\([A-Z][A-Za-z]*\)(.*;$/\2/p' "$header")
 [ "$(wc -w <<<"$operations")" -gt 0 ] || fail "no operation found in $header"
 documented=$(grep -oP 'class="memtitle">.*?</span>\K[A-Za-z]+(?=\(\)</h2>)' "$page")
 missing=$(comm -23 <(sort <<<"$operations") <(sort <<<"$documented"))

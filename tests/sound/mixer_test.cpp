@@ -147,6 +147,23 @@ TEST(Mixer, ReleasedSamplesPlayOutBeforeTheyAreFreed) {
   mixer.Service();
 }
 
+// Released while a voice plays it, a sound comes back to the main thread only once the voice
+// is done: the main thread's calls in between free nothing, so the voice reads its own
+// samples to the end (blocks freed early are handed out again at once, here to a sound of
+// the same size with other samples, and AddressSanitizer sees the read).
+TEST(Mixer, ASoundReleasedWhilePlayingIsFreedOnlyOnceItEnds) {
+  Mixer mixer(48000);
+  auto s = Sound({1, 2, 3, 4, 5, 6, 7, 8});
+  mixer.Play(1, s.get(), 100, false);
+  EXPECT_EQ(Mix(mixer, 2), Both({1, 2}));
+  mixer.Release(std::move(s));
+  EXPECT_EQ(Mix(mixer, 2), Both({3, 4}));  // the callback takes the release, and mixes on
+  mixer.Service();
+  const auto other = Sound(std::vector<std::int16_t>(8, 9999));
+  EXPECT_EQ(Mix(mixer, 5), Both({5, 6, 7, 8, 0}));
+  mixer.Service();
+}
+
 TEST(Mixer, CommandsBeyondTheQueueWaitAndKeepTheirOrder) {
   // With no callback running, far more commands than the queue holds: the last of each kind
   // must still win once the callback runs.
@@ -164,6 +181,26 @@ TEST(Mixer, CommandsBeyondTheQueueWaitAndKeepTheirOrder) {
     mixer.Service();  // the main thread sends what waited
   }
   EXPECT_EQ(Mix(mixer, 1), Both({50}));
+}
+
+// Between two callbacks, command counts around the queue's 256: a Play first, fillers, a
+// Play last. Each command is taken once, in order, however many were sent: both sounds
+// play, each once (a command overwritten or taken twice loses the first or doubles one).
+TEST(Mixer, EveryCommandAroundAFullQueueIsTakenOnceInOrder) {
+  const auto first = Sound(std::vector<std::int16_t>(8, 100));
+  const auto last = Sound(std::vector<std::int16_t>(8, 10));
+  for (int count : {2, 255, 256, 257, 258, 511, 512, 513, 1000}) {
+    SCOPED_TRACE(count);
+    Mixer mixer(48000);
+    mixer.Play(1, first.get(), 100, false);
+    for (int i = 0; i < count - 2; ++i) mixer.Stop(99);
+    mixer.Play(2, last.get(), 100, false);
+    for (int i = 0; i < 8; ++i) {
+      Mix(mixer, 0);    // the callback takes what the queue holds, mixing nothing yet
+      mixer.Service();  // the main thread sends what waited
+    }
+    EXPECT_EQ(Mix(mixer, 1), Both({110}));
+  }
 }
 
 TEST(Mixer, ResetSilencesEverythingAndFreesWhatWasReleased) {

@@ -21,6 +21,26 @@
 #include "tests/files/file_test_support.h"
 #include "tests/sound/wav_files.h"
 #include "tests/support/kit_test.h"
+// After gtest and the kit, as elsewhere.
+#include <SDL.h>
+#include <dlfcn.h>
+
+// A sound card that will not take 48 kHz: while set, the device the kit opens is asked for
+// this rate instead and reports it, as a card fixed at 44.1 kHz answers. Defined here, the
+// program's own SDL_OpenAudioDevice is the one the kit calls; it passes on to SDL's.
+namespace {
+int fixedDeviceRate = 0;
+}  // namespace
+
+extern "C" SDL_AudioDeviceID SDL_OpenAudioDevice(const char* device, int iscapture,
+                                                 const SDL_AudioSpec* desired,
+                                                 SDL_AudioSpec* obtained, int allowedChanges) {
+  using Open = SDL_AudioDeviceID (*)(const char*, int, const SDL_AudioSpec*, SDL_AudioSpec*, int);
+  const auto sdls = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "SDL_OpenAudioDevice"));
+  SDL_AudioSpec asked = *desired;
+  if (fixedDeviceRate != 0) asked.freq = fixedDeviceRate;
+  return sdls(device, iscapture, &asked, obtained, allowedChanges);
+}
 
 namespace {
 
@@ -33,7 +53,8 @@ constexpr int Quiet = 64;  // below this a sample is silence (the tones are thou
 struct Capture {
   std::vector<std::int16_t> left, right;
   std::size_t start = 0, end = 0;  // the first and one past the last sounding frame
-  double Seconds() const { return double(end - start) / DeviceRate; }
+  int rate = DeviceRate;           // the device's frames a second
+  double Seconds() const { return double(end - start) / rate; }
 };
 
 void Wait(double seconds) {
@@ -50,6 +71,7 @@ Capture Record(ScratchFolder& folder, const std::function<void()>& play) {
   std::ifstream in(file, std::ios::binary);
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   Capture c;
+  if (fixedDeviceRate != 0) c.rate = fixedDeviceRate;
   const std::size_t frames = bytes.size() / 4;
   const auto* samples = reinterpret_cast<const std::int16_t*>(bytes.data());
   bool any = false;
@@ -75,7 +97,7 @@ double Pitch(const Capture& c) {
       last = i;
     }
   }
-  return crossings > 1 ? (crossings - 1) * double(DeviceRate) / double(last - first) : 0;
+  return crossings > 1 ? (crossings - 1) * double(c.rate) / double(last - first) : 0;
 }
 
 int Peak(const Capture& c) {
@@ -110,6 +132,24 @@ TEST_F(SoundOutput, ToneAtItsPitchAndLengthFromEitherRate) {
     EXPECT_NEAR(heard.Seconds(), 0.5, 0.01);
     EXPECT_NEAR(Peak(heard), 0.25 * 32767, 0.25 * 32767 * 0.02);
     EXPECT_EQ(heard.left, heard.right);  // mono on both sides
+  }
+}
+
+// A device that grants another rate than the 48 kHz asked: the mixer resamples to the rate
+// granted, so pitch and length stay (told 48 kHz, it would play 9 % slow and low).
+TEST_F(SoundOutput, ADeviceAtAnotherRateKeepsPitchAndLength) {
+  for (int rate : {44100, 22050}) {
+    SCOPED_TRACE(rate);
+    const std::string path = Tone("tone.wav", 48000, 440, 0.25, 0.5);
+    fixedDeviceRate = rate;
+    const Capture heard = Record(folder, [&] {
+      ASSERT_TRUE(LoadSound(1, path.c_str()));
+      PlaySound(1);
+      Wait(0.9);
+    });
+    fixedDeviceRate = 0;
+    EXPECT_NEAR(Pitch(heard), 440, 2);
+    EXPECT_NEAR(heard.Seconds(), 0.5, 0.01);
   }
 }
 

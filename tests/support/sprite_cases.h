@@ -265,6 +265,9 @@ inline Problems CollisionTable() {
   MakeImage(Box, 1, 1, 1, [](int, int) { return PackColour(255, 255, 255); });
   MakeImage(Half, 16, 16, 1,
             [](int x, int) { return x < 8 ? PackColour(90, 90, 90) : PackColour(0, 0, 0); });
+  // Half's middle: columns 4…7 show, 8…11 do not.
+  const int Cut = FrameImage + 1;
+  CutImage(Cut, Half, 4, 0, 12, 16);
   const int A = First, B = First + 1;
   struct Sprite {
     int image, x, y, width, height;  // width 0: the image's size
@@ -297,6 +300,14 @@ inline Problems CollisionTable() {
        {Box, 52, 40, 4, 16, 0, false, 255}, true, false},
       {"the half mirrored", {Half, 40, 40, 0, 0, 0, true, 255}, {Box, 52, 40, 4, 16, 0, false, 255},
        true, true},
+      {"a cut's transparent side", {Cut, 40, 40, 0, 0, 0, false, 255},
+       {Box, 46, 40, 2, 16, 0, false, 255}, true, false},
+      {"a cut's shown side", {Cut, 40, 40, 0, 0, 0, false, 255}, {Box, 42, 40, 2, 16, 0, false, 255},
+       true, true},
+      {"a cut mirrored", {Cut, 40, 40, 0, 0, 0, true, 255}, {Box, 46, 40, 2, 16, 0, false, 255},
+       true, true},
+      {"a cut turned 180°", {Cut, 40, 40, 0, 0, 180, false, 255},
+       {Box, 42, 40, 2, 16, 0, false, 255}, true, false},
       {"faded out", {Disc, 40, 40, 0, 0, 0, false, 0}, {Disc, 50, 40, 0, 0, 0, false, 255}, true,
        false},
       {"faded in a little", {Disc, 40, 40, 0, 0, 0, false, 1}, {Disc, 50, 40, 0, 0, 0, false, 255},

@@ -3,7 +3,8 @@
 # scripts/build-web.sh (its last line of output is the bundle folder), proves the browser
 # checks on the stand-in page (each of its faults must be caught), then runs the checks on the
 # bundle, served with and without the isolation headers, the page check's colours and ranges
-# (page_checks.py), and the keyboard and mouse checks on the input probe's page; then builds
+# (page_checks.py), the keyboard and mouse checks on the input probe's page and the pads' on
+# the pad probe's (pad_checks.py); then builds
 # examples/ against the kit's package from the bundle's ZIP under emcmake and runs each
 # example's page, move_sprite's steered by keys and a click.
 # Usage: tests/web/web_stage.sh BUILD_DIR JOBS
@@ -34,6 +35,9 @@ probe=$dir/tests/input/input_probe-page
 echo "---- the keyboard and mouse on the input probe's page in $probe"
 "$python" "$here/input_checks.py" "$probe" || exit 1
 
+echo "---- the gamepads on the pad probe's page, navigator.getGamepads scripted"
+"$python" "$here/pad_checks.py" "$dir/tests/input/pad_probe-page" || exit 1
+
 echo "---- the sound page: the kit's audio heard through the page's tap"
 "$python" "$here/sound_checks.py" "$dir/tests/sound/sound_page-page" || exit 1
 
@@ -56,9 +60,11 @@ if grep -rlF -e "$root" -e "$dir" "$prefix/lib/cmake" "$prefix/lib/pkgconfig"; t
 fi
 cp -r "$root/examples" "$scratch/src"
 export NODE_PATH=/usr/share/nodejs  # Debian's emscripten finds its optimiser's acorn there
-# Emscripten's toolchain looks for packages only under its find roots, so the prefix is one.
-emcmake cmake -S "$scratch/src" -B "$scratch/build" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" >"$scratch/configure.log" 2>&1 ||
+# Exactly the line a user types: CMAKE_PREFIX_PATH alone finds the kit, as on the desktop
+# (build-web.sh put the package's forwarding files into Emscripten's sysroot).
+# The pages are then built optimised, as before, by a second configure of the same folder.
+(cd "$scratch" && emcmake cmake -S src -B build -DCMAKE_PREFIX_PATH="$prefix" &&
+  cmake -S src -B build -DCMAKE_BUILD_TYPE=Release) >"$scratch/configure.log" 2>&1 ||
   { cat "$scratch/configure.log"; echo "web: find_package(Kit) failed under emcmake"; exit 1; }
 cmake --build "$scratch/build" -j "$jobs" >"$scratch/build.log" 2>&1 ||
   { tail -n 30 "$scratch/build.log"; echo "web: examples/ do not build against the web kit"; exit 1; }
@@ -67,5 +73,6 @@ echo "---- move_sprite steered by held arrows, a click and Space in its page"
 "$python" "$here/move_sprite_checks.py" "$scratch/build/move_sprite-page" || exit 1
 echo "---- ball_room steered into a crate and clicked in its page"
 "$python" "$here/ball_room_checks.py" "$scratch/build/ball_room-page" || exit 1
-echo "---- the game (examples/game/) played in its page"
-"$python" "$root/tests/game/player.py" web "$scratch/build/game/game-page" --audio-tap
+echo "---- the game (examples/game/) played in its page: a round with keys and mouse, one with a pad"
+"$python" "$root/tests/game/player.py" web "$scratch/build/game/game-page" --audio-tap \
+  --rounds keys,pad

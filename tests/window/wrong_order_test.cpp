@@ -127,6 +127,21 @@ std::vector<WrongOrderCall> Calls() {
            {-1, 256}, Range, None, Range);
   AddEdges(rows, "SetLightColour blue", [](int c) { SetLightColour(0, 0, 0, c); }, {0, 255},
            {-1, 256}, Range, None, Range);
+  const KitError BadPad = KitError::BadNumber, BadCode = KitError::BadArgument;
+  AddEdges(rows, "GamepadConnected", [](int p) { GamepadConnected(p); }, {1, 4}, {0, 5},
+           BadPad, None, BadPad);
+  AddEdges(rows, "GamepadName", [](int p) { GamepadName(p); }, {1, 4}, {0, 5}, BadPad, None,
+           BadPad);
+  AddEdges(rows, "GamepadHeld button", [](int b) { GamepadHeld(1, b); }, {PadSouth, PadRight},
+           {0, PadButtonCount}, BadCode, None, BadCode);
+  AddEdges(rows, "GamepadPressed pad", [](int p) { GamepadPressed(p, PadSouth); }, {1, 4},
+           {0, 5}, BadPad, None, BadPad);
+  AddEdges(rows, "GamepadReleased button", [](int b) { GamepadReleased(4, b); },
+           {PadSouth, PadRight}, {0, PadButtonCount}, BadCode, None, BadCode);
+  AddEdges(rows, "GamepadAxis axis", [](int a) { GamepadAxis(1, a); },
+           {PadLeftX, PadRightTrigger}, {0, PadAxisCount}, BadCode, None, BadCode);
+  AddEdges(rows, "GamepadAxis pad", [](int p) { GamepadAxis(p, PadLeftX); }, {1, 4}, {0, 5},
+           BadPad, None, BadPad);
   rows.insert(rows.end(), {
       {"CreateCube smallest edge", [] { CreateCube(NewObject, FLT_TRUE_MIN); }, None, None},
       {"CreateCube largest edge", [] { CreateCube(NewObject, FLT_MAX); }, None, None},
@@ -192,6 +207,13 @@ std::vector<WrongOrderCall> Calls() {
       {"MousePressed", [] { MousePressed(MouseRight); }, None, None},
       {"MouseReleased", [] { MouseReleased(MouseMiddle); }, None, None},
       {"MouseWheel", [] { MouseWheel(); }, None, None},
+      // Pads open at the first of these while the kit runs; without a window they read none.
+      {"GamepadConnected", [] { GamepadConnected(1); }, None, None},
+      {"GamepadName", [] { GamepadName(2); }, None, None},
+      {"GamepadHeld", [] { GamepadHeld(3, PadSouth); }, None, None},
+      {"GamepadPressed", [] { GamepadPressed(4, PadRight); }, None, None},
+      {"GamepadReleased", [] { GamepadReleased(1, PadStart); }, None, None},
+      {"GamepadAxis", [] { GamepadAxis(1, PadRightTrigger); }, None, None},
       {"ElapsedSeconds", [] { ElapsedSeconds(); }, None, None},
       {"FrameSeconds", [] { FrameSeconds(); }, None, None},
       // A file that is not there: the one line and BadFile, whatever the order.

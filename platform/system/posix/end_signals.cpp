@@ -1,7 +1,8 @@
 // End signals on POSIX: SIGINT, SIGTERM and SIGHUP (the terminal that started the program
 // closed) set a flag that the window's event pump reads, so the program ends through its
 // frame loop with status 0, as it does when its window is closed. A SIGHUP that was ignored
-// when the window opened (nohup) stays ignored.
+// when the window opened (nohup) stays ignored. SIGPIPE is no end signal: a broken pipe or
+// a dropped display connection is a failed write, which its writer reports.
 //
 // The handler may run on any thread (a signal sent to the process lands on whichever thread
 // does not block it), so the flag is a lock-free atomic: async-signal-safe to store, and
@@ -50,6 +51,19 @@ void RestoreEndSignals() {
     if (state.installed[i]) sigaction(Handled[i], &state.previous[i], nullptr);
     state.installed[i] = false;
   }
+}
+
+// Once set it is never put back: the display's connection is written to until SDL_Quit has
+// closed it, and the kit's one-line messages may come after that.
+void KeepBrokenPipesFromEnding() {
+  struct sigaction current {};
+  if (sigaction(SIGPIPE, nullptr, &current) != 0 || current.sa_handler != SIG_DFL ||
+      (current.sa_flags & SA_SIGINFO) != 0)
+    return;
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 bool EndSignalled() { return endSignalled.load(std::memory_order_relaxed) != 0; }

@@ -1,8 +1,13 @@
 // Files on Linux, and on the web, where Emscripten's file system holds the files packaged
 // into the bundle (cmake/kit_web_files.cmake): paths are bytes, UTF-8 passes as it is.
-// fopen takes a folder for reading (the read fails later with EISDIR), so it is told apart
-// here, where the cause can still be said plainly.
+// Only a regular file is taken, and what it is is asked of the opened file itself (no
+// window between a look at the path and the opening). The opening never waits: a FIFO with
+// no writer would block a plain open for ever, so it is opened without blocking and the flag
+// cleared once the file is known to be regular. A folder opens too, and is told apart here,
+// where the cause can still be said plainly.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -26,16 +31,23 @@ std::string Cause(int error) {
 }  // namespace
 
 std::FILE* OpenFileForReading(const char* path, std::string& cause) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) {
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
     cause = Cause(errno);
     return nullptr;
   }
   struct stat info {};
-  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     cause = S_ISDIR(info.st_mode) ? Cause(EISDIR) : "not a regular file";
-    std::fclose(file);
+    close(fd);
     return nullptr;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  std::FILE* file = fdopen(fd, "rb");
+  if (file == nullptr) {
+    cause = Cause(errno);
+    close(fd);
   }
   return file;
 }

@@ -1,21 +1,27 @@
-// glibc trims the heap's top as soon as 128 KiB are free there, so a frame's blocks cost page
-// faults on the main thread each time (about a tenth of its time at ten times the display
-// test's load); larger thresholds keep them mapped.
-#include "platform/system/heap.h"
-
-#if defined(__GLIBC__)
+// The heap on Linux (glibc; elsewhere it cannot tell its figures): its hand-back and figures.
+// <malloc.h> comes first, so __GLIBC__ is known when it is tested.
 #include <malloc.h>
-#endif
+
+#include "platform/system/heap.h"
 
 namespace kit::system {
 
-void KeepHeapTopForFrames() {
+void ReturnFreeHeap() {
 #if defined(__GLIBC__)
-  mallopt(M_TRIM_THRESHOLD, 64 << 20);
-  mallopt(M_TOP_PAD, 16 << 20);
+  malloc_trim(0);
 #endif
 }
 
+long long HeapBytesInUse() {
+#if defined(__GLIBC__)
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<long long>(info.uordblks + info.hblkhd);  // small blocks and mapped ones
+#else
+  return -1;
+#endif
+}
+
+// The heap grows on demand; a failed allocation says so itself (malloc's null, new's throw).
 bool HeapHasRoomFor(std::size_t) { return true; }
 
 }  // namespace kit::system

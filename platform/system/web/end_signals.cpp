@@ -9,6 +9,7 @@ namespace kit::system {
 
 void InstallEndSignals() {}
 void RestoreEndSignals() {}
+void KeepBrokenPipesFromEnding() {}  // no pipes, and the page holds no connection
 bool EndSignalled() { return false; }
 // Nothing would deliver one, so the test seam's signals have no effect either.
 void RaiseEndSignal(EndSignal) {}

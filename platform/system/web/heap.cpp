@@ -1,4 +1,4 @@
-// The web's heap never hands memory back to the browser, so there is nothing to keep. It is
+// The web's heap never hands memory back to the browser, so there is nothing to return. It is
 // fixed (the page's INITIAL_MEMORY, no growth), and there a failed malloc aborts the program
 // (Emscripten's ABORTING_MALLOC), so a large block is asked for only when it fits.
 #include "platform/system/heap.h"
@@ -10,8 +10,6 @@
 #include <cstdint>
 
 namespace kit::system {
-
-void KeepHeapTopForFrames() {}
 
 void ReturnFreeHeap() {}
 

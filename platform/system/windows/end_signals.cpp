@@ -77,6 +77,9 @@ void InstallEndSignals() {
 
 void RestoreEndSignals() { SetConsoleCtrlHandler(OnConsoleEvent, FALSE); }
 
+// Windows has no SIGPIPE: a write to a closed pipe or socket only fails.
+void KeepBrokenPipesFromEnding() {}
+
 bool EndSignalled() { return endSignalled.load(std::memory_order_relaxed) != 0; }
 
 void RaiseEndSignal(EndSignal signal) {

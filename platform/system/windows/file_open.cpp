@@ -1,5 +1,7 @@
 // Files on Windows: the UTF-8 path turned into UTF-16 and opened with _wfopen, since the
-// narrow fopen reads paths in the ANSI code page and cannot reach every name.
+// narrow fopen reads paths in the ANSI code page and cannot reach every name. Only a file on
+// a disk is taken: a device's name opens as well as a file's.
+#include <io.h>
 #include <windows.h>
 
 #include <cerrno>
@@ -31,6 +33,13 @@ std::FILE* OpenFileForReading(const char* path, std::string& cause) {
     cause = error == ENOENT ? "no such file"
             : error == EACCES ? "permission denied"
             : std::strerror(error);
+    return nullptr;
+  }
+  // A device name (NUL, CON, COM1, in any folder) opens too; CON would wait for the console.
+  if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)))) != FILE_TYPE_DISK) {
+    std::fclose(file);
+    cause = "not a regular file";
+    return nullptr;
   }
   return file;
 }

@@ -1,11 +1,9 @@
-// Windows' heap keeps freed large blocks' address space cached by itself.
+// The C runtime's heap on Windows: its hand-back to the system and its figures.
 #include "platform/system/heap.h"
 
 #include <malloc.h>
 
 namespace kit::system {
-
-void KeepHeapTopForFrames() {}
 
 void ReturnFreeHeap() { _heapmin(); }
 

@@ -177,8 +177,12 @@ TEST_F(ShapeTest, APlaneFacesTheCameraAndIsSeenFromItsFrontOnly) {
     for (int x = 0; x < DisplayW; x += 3) {
       const bool inside = x > box[0] && x < box[2] && y > box[1] && y < box[3];
       const bool outside = x < box[0] - 1 || x > box[2] + 1 || y < box[1] - 1 || y > box[3] + 1;
-      if (inside) ASSERT_TRUE(ColourNear(Pixel(x, y), Lit({100, 200, 50}, {0, 0, -1}), OneStep));
-      if (outside) ASSERT_TRUE(ColourNear(Pixel(x, y), Backdrop, Exact));
+      if (inside) {
+        ASSERT_TRUE(ColourNear(Pixel(x, y), Lit({100, 200, 50}, {0, 0, -1}), OneStep));
+      }
+      if (outside) {
+        ASSERT_TRUE(ColourNear(Pixel(x, y), Backdrop, Exact));
+      }
     }
   }
   // Turned half round, its back is to the camera: nothing.

@@ -604,6 +604,41 @@ constexpr Operation Operations_[] = {
        const int pad = c.Choice(PadTable), axis = c.Choice(PadAxisTable);
        kit::SetVirtualPadAxis(pad, axis, c.Real());
      }},
+    {"DrawLine",
+     [](Call& c, Run&) {
+       const int x1 = c.Int(), y1 = c.Int(), x2 = c.Int(), y2 = c.Int();
+       DrawLine(x1, y1, x2, y2, c.Colour());
+     }},
+    {"FillBox",
+     [](Call& c, Run&) {
+       const int left = c.Int(), top = c.Int(), right = c.Int(), bottom = c.Int();
+       FillBox(left, top, right, bottom, c.Colour());
+     }},
+    {"FillCircle",
+     [](Call& c, Run&) {
+       const int x = c.Int(), y = c.Int(), radius = c.Int();
+       const std::uint32_t colour = c.Colour();
+       c.Expect(radius < 0);
+       FillCircle(x, y, radius, colour);
+       c.CheckRefusal();
+     }},
+    {"TextWidth",
+     [](Call& c, Run&) {
+       const char* text = c.Text();
+       c.Expect(text == nullptr);
+       if (TextWidth(text) < 0) c.Broken("a negative width");
+       c.CheckRefusal();
+     }},
+    // Any path, as LoadImage's row: a file that is not a font is refused with its line.
+    {"LoadFont",
+     [](Call& c, Run&) {
+       const char* path = c.Text();
+       c.Expect(path == nullptr);
+       const bool loaded = LoadFont(path);
+       c.CheckRefusal();
+       if (!loaded && kit::LastError() == kit::KitError::None)
+         c.Broken("LoadFont failed without an error code");
+     }},
     {"CreateSphere",
      [](Call& c, Run&) {
        const int object = c.Number();

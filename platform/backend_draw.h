@@ -5,9 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/matrices.h"
+#include "platform/core/shapes.h"
 
 namespace kit::backend {
 
@@ -97,6 +100,12 @@ void DrawMeshRuns(const MeshInstance* instances, int instanceCount, int changedF
                   const Mat4& viewProjection, Vec3 eye, int bufferHeight,
                   const Lighting& lighting);
 
+// ---- Shapes ----
+// Writes the colour (all four bytes, no blending) into every pixel of these rectangles,
+// already clipped to the back buffer, in one draw, after the dots queued before.
+void FillRects(const PixelRect* rects, int count, std::uint32_t colour, int bufferWidth,
+               int bufferHeight);
+
 // ---- Text ----
 struct TextStyle {
   int cellHeight;
@@ -106,6 +115,12 @@ struct TextStyle {
 };
 // Glyphs from the kit's built-in face only, never the system's (StartOptions::builtInFace).
 void UseBuiltInFace(bool builtIn);
+// The font file's bytes become the face of every cell height from now on (the other faces
+// wait behind it), once they open as a TrueType or OpenType font that renders at this height;
+// otherwise false with the cause in a few words, the face as it was.
+bool UseFontFile(std::vector<unsigned char> bytes, int cellHeight, std::string& cause);
+// Back to the face before any font file.
+void ForgetFontFile();
 // Width of one character cell at this cell height; glyphs are rendered on first use.
 int TextCellWidth(int cellHeight);
 // Draws the characters in one row of cells, the first cell's top-left corner at (x, y).

@@ -9,10 +9,10 @@
 /// Threads: every operation runs on the main thread only, except the pure maths helpers
 /// AbsReal and WrapDegrees, which any thread may call.
 ///
-/// Files a program names (LoadImage, LoadSound) are paths in UTF-8 on every system; on the web
-/// they are the files packaged into the page's bundle. A file that cannot be used leaves the
-/// number as it was, writes one line naming the file and the cause to standard error (the
-/// console on the web) and returns false.
+/// Files a program names (LoadImage, LoadSound, LoadFont) are paths in UTF-8 on every system;
+/// on the web they are the files packaged into the page's bundle. A file that cannot be used
+/// leaves the number (or the face) as it was, writes one line naming the file and the cause
+/// to standard error (the console on the web) and returns false.
 ///
 /// A program defines `void DemoMain()`. The kit owns the process entry: it opens a 640×480
 /// window and display, calls DemoMain once, and ends the process with status 0 when it
@@ -85,6 +85,18 @@ void SetBackdropColour(std::uint32_t colour);
 std::uint32_t PackColour(int red, int green, int blue);
 /// Writes one back buffer pixel; a pixel outside the display is ignored.
 void PlotDot(int x, int y, std::uint32_t colour);
+/// Writes the pixels of the line from (x1, y1) to (x2, y2) as PlotDot would, both ends
+/// included, one pixel per column where it is wider than tall (per row otherwise): the pixel
+/// nearest the exact line, and where the line passes midway between two, the upper (or left)
+/// one, so either end may come first. Clipped to the display; any ints are taken.
+void DrawLine(int x1, int y1, int x2, int y2, std::uint32_t colour);
+/// Writes columns left…right−1 of rows top…bottom−1 as PlotDot would, clipped to the display;
+/// an empty box (right <= left or bottom <= top) writes nothing.
+void FillBox(int left, int top, int right, int bottom, std::uint32_t colour);
+/// Writes as PlotDot would every pixel whose centre lies within `radius` of pixel (x, y)'s
+/// centre ((px − x)² + (py − y)² <= radius²; radius 0 is the one pixel), clipped to the
+/// display. A negative radius is refused.
+void FillCircle(int x, int y, int radius, std::uint32_t colour);
 /// Copies columns left…right−1, rows top…bottom−1 of the back buffer into image `image`.
 /// Mode 1: point-sampled, with opaque black as the transparent colour key; mode 0: smoothed
 /// when scaled, no key. The part off the buffer is clipped; an empty rectangle, one wholly off
@@ -214,6 +226,17 @@ void PrintReal(float value);
 /// control characters show as blank cells. Then, like PrintReal, the print position moves to
 /// the start of the next line. Null is refused.
 void PrintText(const char* text);
+/// The width in pixels of the widest line PrintText would draw from this text in the current
+/// face and height: its number of characters (decoded as PrintText decodes them, control
+/// characters and U+FFFD included) times the cell width. 0 for an empty text or height 0;
+/// null is refused (0).
+int TextWidth(const char* text);
+/// Makes the TrueType or OpenType font file (.ttf, .otf, the first face of a .ttc) the face of
+/// PrintText and PrintReal from now on, at every height, laid out in cells as the kit's own
+/// faces are (the advance of its "0" wide; a wider glyph is clipped to its cell). False, with
+/// one line on standard error, for a file that cannot be read or is not such a font (over
+/// 64 MB is refused unread); the face is left as it was.
+bool LoadFont(const char* path);
 
 // ---- Keyboard and mouse --------------------------------------------------------------
 // Input is read from one snapshot a frame, taken when PresentFrame returns (and at the first

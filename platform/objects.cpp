@@ -9,7 +9,7 @@
 // texture; untextured cubes come first, in number order, as they always were drawn.
 // Lighting is the classic formula for one directional light: ambient × white + light ×
 // diffuse × max(0, N·−L̂), clamped to 1; a texture multiplies the diffuse colour.
-// Collision and picking use core/shapes.h on shapes kept per object, made again only after
+// Collision and picking use core/solids.h on shapes kept per object, made again only after
 // the object moved, turned or was scaled.
 // Depends on the backend and on images.cpp (the textures behind image numbers); called by
 // frame.cpp (RenderObjects) and window.cpp (ResetCameraAndLight, ResetObjects).
@@ -25,7 +25,7 @@
 #include "platform/core/colour.h"
 #include "platform/core/handle_table.h"
 #include "platform/core/matrices.h"
-#include "platform/core/shapes.h"
+#include "platform/core/solids.h"
 #include "platform/internal.h"
 #include "platform/kit.h"
 #include "platform/system/heap.h"

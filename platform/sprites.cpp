@@ -65,8 +65,11 @@ struct {
 
 Sprite* LookupSprite(int number) { return state.table.Lookup(number, KitError::NoSuchSprite); }
 
+// The sprite becomes the head of its image's list; its old links (a sprite that changes
+// image still holds them) are overwritten, never followed.
 void LinkToImage(int number, Sprite& sprite) {
   int* first = state.firstOfImage.FindOrCreate(sprite.image);
+  sprite.previousOfImage = 0;
   sprite.nextOfImage = *first;
   if (*first != 0) state.table.Find(*first)->previousOfImage = number;
   *first = number;

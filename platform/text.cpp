@@ -3,14 +3,21 @@
 //
 // The style (cell height, colours, opaque boxes) and the print position live here; the backend
 // finds the face, renders its glyphs once per cell height and draws a line of cells in one
-// draw. Depends on display.cpp for the back buffer's size.
+// draw. LoadFont reads its file through file_input.h and hands the bytes to the backend's
+// text renderer, which tries them as a face. Depends on display.cpp for the back buffer's size.
+#include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/backend_draw.h"
 #include "platform/core/errors.h"
 #include "platform/core/real_format.h"
+#include "platform/core/utf8.h"
+#include "platform/file_input.h"
 #include "platform/internal.h"
 #include "platform/kit.h"
 
@@ -33,7 +40,10 @@ struct {
 
 }  // namespace
 
-void ResetText() { state = {}; }
+void ResetText() {
+  state = {};
+  backend::ForgetFontFile();
+}
 
 }  // namespace kit
 
@@ -97,4 +107,42 @@ void PrintText(const char* text) {
     if (end == std::string_view::npos) return;
     rest.remove_prefix(end + 1);
   }
+}
+
+int TextWidth(const char* text) {
+  using namespace kit;
+  if (text == nullptr) return Fail(KitError::BadArgument), 0;
+  const long long cell = backend::TextCellWidth(state.fontHeight);
+  if (cell <= 0) return 0;
+  // Counted as DrawTextRow lays cells: one per decoded character, a line per '\n'.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  std::size_t left = std::char_traits<char>::length(text);
+  long long widest = 0, line = 0;
+  while (left > 0) {
+    if (*bytes == '\n') {
+      line = 0;
+      ++bytes;
+      --left;
+      continue;
+    }
+    std::size_t used = 0;
+    DecodeUtf8(bytes, left, used);
+    bytes += used;
+    left -= used;
+    widest = std::max(widest, ++line);
+  }
+  return static_cast<int>(std::min<long long>(widest * cell, INT_MAX));
+}
+
+bool LoadFont(const char* path) {
+  using namespace kit;
+  constexpr const char* Operation = "LoadFont";
+  // The largest faces in use (a whole CJK collection) are a few tens of megabytes.
+  constexpr std::size_t MaxFontBytes = std::size_t{64} << 20;
+  std::vector<std::uint8_t> file;
+  if (!ReadProgramFile(Operation, path, MaxFontBytes, file)) return false;
+  std::string cause;
+  if (!backend::UseFontFile(std::move(file), state.fontHeight, cause))
+    return FailFile(Operation, path, cause);
+  return true;
 }

@@ -32,8 +32,13 @@ sysroot=$(bash scripts/windows-deps.sh | tail -n 1) && [ -f "$sysroot/BUILD-INFO
 
 BuildFolderFor "$dir" mingw-w64-x86_64.cmake KIT_WINDOWS_SYSROOT "$sysroot" KIT_WINDOWS_BUILD_DIR
 
+# Through the test stages' ccache when scripts/test.sh has set one up (CCACHE_DIR).
+launcher=()
+[ -n "${CCACHE_DIR:-}" ] && command -v ccache >/dev/null &&
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 step configure "$dir/configure.log" cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DKIT_WINDOWS_SYSROOT="$sysroot" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIT_BUILD_BENCH=OFF
+  -DKIT_WINDOWS_SYSROOT="$sysroot" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIT_BUILD_BENCH=OFF \
+  "${launcher[@]}"
 step build "$dir/build.log" cmake --build "$dir" -j "$jobs"
 
 exe=$dir/demo/display-test.exe

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The fuzz build's decoder sources: libspng's one C file and its header, and libogg's and
-# libvorbis's sources (lib/ and include/), from Debian's own source packages, which the fuzz
+# The fuzz build's decoder sources: libspng's one C file and its header, libogg's and
+# libvorbis's sources (lib/ and include/), and FreeType's whole tree (its own CMake build), from Debian's own source packages, which the fuzz
 # build compiles into the kit with libFuzzer's coverage and the sanitizers (Debian's shared
 # libraries have neither: the fuzzer could not steer into a decoder, nor see a bad read inside
 # it). Prints the folder as the last line of standard output.
@@ -22,11 +22,12 @@ tool=fuzz-deps
 spng_version=0.7.3
 ogg_version=1.3.5
 vorbis_version=1.3.7
+freetype_version=2.12.1
 
 ReadMode "$@"
 
 Key() {
-  { echo "spng $spng_version ogg $ogg_version vorbis $vorbis_version"; cat "$0" "$here/deps-common.sh" | sha256sum; } |
+  { echo "spng $spng_version ogg $ogg_version vorbis $vorbis_version freetype $freetype_version"; cat "$0" "$here/deps-common.sh" | sha256sum; } |
     sha256sum | cut -c1-16
 }
 
@@ -41,6 +42,7 @@ SourcesReady
 Step fetch-spng Fetch libspng "$spng_version"
 Step fetch-ogg Fetch libogg "$ogg_version"
 Step fetch-vorbis Fetch libvorbis "$vorbis_version"
+Step fetch-freetype Fetch freetype "$freetype_version"
 CopySources() {
   mkdir -p "$root/libspng"
   cp "$work/src/libspng/spng/spng.c" "$work/src/libspng/spng/spng.h" "$root/libspng/"
@@ -49,6 +51,7 @@ CopySources() {
   cp -r "$work/src/libogg/src" "$work/src/libogg/include" "$root/libogg/"
   OggConfigTypes >"$root/libogg/include/ogg/config_types.h"
   cp -r "$work/src/libvorbis/lib" "$work/src/libvorbis/include" "$root/libvorbis/"
+  cp -r "$work/src/freetype" "$root/freetype"
 }
 Step copy CopySources
 {

@@ -22,6 +22,7 @@ packages=(
   # unversioned llvm-symbolizer that the sanitizers' reports run (without it each sanitized
   # program prints "invalid path to external symbolizer" into its output)
   g++ clang libclang-rt-14-dev llvm cmake make pkg-config
+  ccache  # the test stages' compiles of unchanged sources, from one run to the next
   # the kit's backend
   libsdl2-dev libx11-dev libwayland-dev libepoxy-dev libglm-dev libfreetype-dev libfontconfig-dev
   libgl1-mesa-dri fonts-dejavu-core
@@ -41,6 +42,8 @@ packages=(
   mmdebstrap
   # the sound seeds and example: a short tone encoded as Ogg Vorbis (fuzz/make_sound_seeds.py)
   vorbis-tools
+  # the font seeds: parts of DejaVu's faces cut out with fontTools (fuzz/make_font_seeds.py)
+  python3-fonttools
 )
 case ${1:-} in
   '') ;;

@@ -11,7 +11,8 @@
 #              by Escape;
 #   4. fuzz:   clang, libFuzzer (+ ASan + UBSan) on the real kit for a bounded number of inputs:
 #              kit calls (kit_fuzz), then PNG files through LoadImage (png_fuzz), then WAV
-#              and Ogg Vorbis files through LoadSound (sound_fuzz);
+#              and Ogg Vorbis files through LoadSound (sound_fuzz), then TrueType and
+#              OpenType files through LoadFont (font_fuzz);
 #   5. windows: the mingw-w64 cross build (scripts/build-windows.sh) and its tests under Wine on
 #              one Xvfb (tests/windows/run_under_wine.sh): the portable suites through CTest,
 #              then display-test.exe end to end (window, caption, scene, reading, four endings);
@@ -45,6 +46,7 @@
 #   KIT_FUZZ_RUNS=N    kit_fuzz's inputs (default 2000, about a minute here); KIT_FUZZ_SEED=N
 #   KIT_FUZZ_PNG_RUNS=N  png_fuzz's inputs (default 20000, under a minute here)
 #   KIT_FUZZ_SOUND_RUNS=N  sound_fuzz's inputs (default 24000, about a minute here)
+#   KIT_FUZZ_FONT_RUNS=N   font_fuzz's inputs (default 3000, about a minute and a half here)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -60,6 +62,7 @@ fuzz_runs=${KIT_FUZZ_RUNS:-2000}
 png_fuzz_runs=${KIT_FUZZ_PNG_RUNS:-20000}
 fuzz_seed=${KIT_FUZZ_SEED:-1}
 sound_fuzz_runs=${KIT_FUZZ_SOUND_RUNS:-24000}
+font_fuzz_runs=${KIT_FUZZ_FONT_RUNS:-3000}
 supp=$root/tests/sanitizers
 
 # Sanitizer reports are fatal and name the suppressions they honour. intercept_tls_get_addr=0:
@@ -90,10 +93,23 @@ stage() {
 }
 
 # configure DIR [cmake options...]
+# Compiles whose inputs have not changed come from ccache, shared by every clone on this
+# machine (~/.cache/display-test/ccache): base_dir makes the clone's own paths relative and the
+# working folder is not hashed, so CI's clone in another folder takes what an earlier run of
+# the same sources compiled. A hit is the same object file, so nothing is tested less; on a new
+# machine every compile misses and costs what it did.
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/display-test/ccache}
+  export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 configure() {
   local dir=$1
   shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$dir.configure.log" 2>&1 ||
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" \
+    >"$dir.configure.log" 2>&1 ||
     { cat "$dir.configure.log"; return 1; }
 }
 
@@ -162,15 +178,18 @@ run_fuzzer() {
 }
 
 # kit_fuzz: sequences of kit calls. png_fuzz: PNG files through LoadImage, sound_fuzz: WAV
-# and Ogg Vorbis files through LoadSound, with libspng, libogg and libvorbis built from
-# Debian's sources into this build (scripts/fuzz-deps.sh), so the decoders are instrumented.
+# and Ogg Vorbis files through LoadSound, font_fuzz: font files through LoadFont, with
+# libspng, libogg, libvorbis and FreeType built from Debian's sources into this build
+# (scripts/fuzz-deps.sh), so the decoders are instrumented.
 fuzz() {
   local dir=$build-fuzz sources status=0
   mkdir -p "$dir"
   sources=$(bash scripts/fuzz-deps.sh | tail -n 1) || return 1
   configure "$dir" "${clang_options[@]}" -DKIT_SANITIZE=fuzzer \
-    -DKIT_SPNG_SOURCE_DIR="$sources/libspng" -DKIT_VORBIS_SOURCE_DIR="$sources" &&
-    cmake --build "$dir" -j "$jobs" --target kit_fuzz png_fuzz sound_fuzz keep_libraries || return 1
+    -DKIT_SPNG_SOURCE_DIR="$sources/libspng" -DKIT_VORBIS_SOURCE_DIR="$sources" \
+    -DKIT_FREETYPE_SOURCE_DIR="$sources/freetype" &&
+    cmake --build "$dir" -j "$jobs" --target kit_fuzz png_fuzz sound_fuzz font_fuzz keep_libraries ||
+    return 1
   run_fuzzer "$dir" kit_fuzz "$fuzz_runs" fuzz/corpus ||
     { echo "replay it call by call: KIT_FUZZ_TRACE=1 tests/support/with-xvfb.sh $dir/fuzz/kit_fuzz FILE"
       status=1; }
@@ -181,6 +200,10 @@ fuzz() {
   run_fuzzer "$dir" sound_fuzz "$sound_fuzz_runs" fuzz/sound_corpus ||
     { echo "replay it: tests/support/with-xvfb.sh $dir/fuzz/sound_fuzz FILE; once fixed, add it" \
            "to fuzz/sound_corpus/ as regression_WHAT"
+      status=1; }
+  run_fuzzer "$dir" font_fuzz "$font_fuzz_runs" fuzz/font_corpus -dict=fuzz/font.dict ||
+    { echo "replay it: tests/support/with-xvfb.sh $dir/fuzz/font_fuzz FILE; once fixed, add it" \
+           "to fuzz/font_corpus/ as regression_WHAT"
       status=1; }
   return $status
 }

@@ -14,7 +14,6 @@
 #include <kit/kit.h>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -50,6 +49,7 @@ const std::uint32_t TitleInk = PackColour(255, 236, 140);
 const std::uint32_t GameOverInk = PackColour(255, 96, 96);
 const std::uint32_t Ink = PackColour(235, 235, 245);
 const std::uint32_t Clear = PackColour(0, 0, 0);
+const std::uint32_t HealthInk = PackColour(90, 220, 120);
 
 enum class Screen { Title, Playing, GameOver };
 
@@ -323,10 +323,18 @@ void PrintAt(int x, int y, int size, std::uint32_t colour, const char* text) {
   PrintText(text);
 }
 
-// Centred on x, near enough: the kit's built-in face is a fixed-width one whose cells are
-// about half as wide as they are high.
+// Centred on x: TextWidth measures the text in the face and height it will be printed in.
 void PrintCentred(int x, int y, int size, std::uint32_t colour, const char* text) {
-  PrintAt(x - static_cast<int>(std::strlen(text)) * size / 4, y, size, colour, text);
+  SetFontHeight(size);
+  PrintAt(x - TextWidth(text) / 2, y, size, colour, text);
+}
+
+// The saucer's health under the lives: a dark trough, filled a third for each life left.
+void DrawHealthBar() {
+  constexpr int Left = 560, Top = 32, Right = 634, Bottom = 38;
+  FillBox(Left - 1, Top - 1, Right + 1, Bottom + 1, PackColour(90, 90, 120));
+  FillBox(Left, Top, Right, Bottom, PackColour(30, 30, 50));
+  FillBox(Left, Top, Left + (Right - Left) * game.lives / StartLives, Bottom, HealthInk);
 }
 
 void DrawScore() {
@@ -402,6 +410,7 @@ void DemoMain() {
       case Screen::Playing:
         Play();
         DrawScore();
+        DrawHealthBar();
         break;
       case Screen::GameOver:
         DrawGameOver();

@@ -1,139 +1,136 @@
+// The shapes' pixels. A line's row at a column is computed once, exactly, in 128-bit
+// arithmetic (the product of two 33-bit differences), and stepped from there with a 64-bit
+// remainder, over the buffer's columns only: a line from INT_MIN to INT_MAX costs what its
+// visible part does.
 #include "platform/core/shapes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 namespace kit {
 namespace {
 
-Vec3 Sub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 AxisOf(const Axes& axes, int i) { return i == 0 ? axes.x : i == 1 ? axes.y : axes.z; }
-float HalfOf(Vec3 half, int i) { return i == 0 ? half.x : i == 1 ? half.y : half.z; }
-float LengthSquared(Vec3 v) { return Dot(v, v); }
+// Two 33-bit differences multiplied; every compiler the kit is built with (gcc, clang for
+// the web and the sanitizers, mingw-w64) has the type.
+__extension__ typedef __int128 Wide;
 
-bool Round(const Shape& s) {
-  return s.kind == Shape::Kind::Ellipsoid && s.half.x == s.half.y && s.half.y == s.half.z;
+// ⌈n / d⌉ for d > 0.
+Wide CeilDiv(Wide n, Wide d) { return n >= 0 ? (n + d - 1) / d : -((-n) / d); }
+
+// The largest s with s² <= n.
+std::uint64_t SquareRootFloor(std::uint64_t n) {
+  auto s = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(n)));
+  while (s > 0 && s * s > n) --s;
+  while ((s + 1) * (s + 1) <= n) ++s;
+  return s;
 }
 
-// A round sphere against a box: the box's point closest to the centre, in the box's axes.
-bool SphereMeetsBox(const Shape& sphere, const Shape& box) {
-  const Vec3 d = Sub(sphere.centre, box.centre);
-  double outside = 0;
-  for (int i = 0; i < 3; ++i) {
-    const double along = Dot(d, AxisOf(box.axes, i));
-    const double h = HalfOf(box.half, i);
-    const double beyond = std::max(0.0, std::abs(along) - h);
-    outside += beyond * beyond;
+// Appends pixel (x, y), merged into the last rectangle when it continues its row (or, for a
+// line stepped by rows, its column).
+void AddPixel(std::vector<PixelRect>& out, std::size_t first, int x, int y, bool byRows) {
+  if (out.size() > first) {
+    PixelRect& last = out.back();
+    if (!byRows && last.top == y && last.right == x) {
+      ++last.right;
+      return;
+    }
+    if (byRows && last.left == x && last.bottom == y) {
+      ++last.bottom;
+      return;
+    }
   }
-  const double r = sphere.half.x;
-  return outside <= r * r;
+  out.push_back({x, y, x + 1, y + 1});
 }
 
-// Two boxes by the separating axis test over their 15 axes (Gottschalk's form: the faces'
-// normals of each, then the cross products of their edges). The small term in the products
-// keeps near-parallel edges, whose crosses are nearly zero, from separating what meets.
-bool BoxesMeet(const Shape& a, const Shape& b) {
-  double r[3][3], absR[3][3];
-  constexpr double Epsilon = 1e-6;
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) {
-      r[i][j] = Dot(AxisOf(a.axes, i), AxisOf(b.axes, j));
-      absR[i][j] = std::abs(r[i][j]) + Epsilon;
+// The line stepped along its major axis `a` (columns unless byRows), from a1 to a2 with
+// a1 <= a2 and |b2 − b1| <= a2 − a1: at each step the minor coordinate nearest the exact line,
+// ties to the smaller, i.e. b1 + ⌈(2·db·t − da) / (2·da)⌉ at t = a − a1.
+void StepLine(std::int64_t a1, std::int64_t b1, std::int64_t a2, std::int64_t b2, int majorSize,
+              int minorSize, bool byRows, std::vector<PixelRect>& out) {
+  const std::size_t first = out.size();
+  const std::int64_t da = a2 - a1, db = b2 - b1;
+  const std::int64_t from = std::max<std::int64_t>(a1, 0);
+  const std::int64_t to = std::min<std::int64_t>(a2, majorSize - 1);
+  if (from > to) return;
+  if (da == 0) {  // a single point, on the buffer along the major axis
+    if (b1 >= 0 && b1 < minorSize) {
+      byRows ? AddPixel(out, first, static_cast<int>(b1), static_cast<int>(a1), byRows)
+             : AddPixel(out, first, static_cast<int>(a1), static_cast<int>(b1), byRows);
+    }
+    return;
+  }
+  const std::int64_t d = 2 * da;
+  const Wide n = Wide{2} * db * (from - a1) - da;
+  std::int64_t q = static_cast<std::int64_t>(CeilDiv(n, d));
+  std::int64_t r = static_cast<std::int64_t>(Wide{q} * d - n);  // in [0, d)
+  for (std::int64_t a = from;; ++a) {
+    const std::int64_t b = b1 + q;
+    if (b >= 0 && b < minorSize) {
+      byRows ? AddPixel(out, first, static_cast<int>(b), static_cast<int>(a), byRows)
+             : AddPixel(out, first, static_cast<int>(a), static_cast<int>(b), byRows);
+    }
+    if (a == to) return;
+    // n grows by 2·db a step; |2·db| <= d, so q moves by one at most.
+    r -= 2 * db;
+    if (r < 0) {
+      ++q;
+      r += d;
+    } else if (r >= d) {
+      --q;
+      r -= d;
     }
   }
-  const Vec3 d = Sub(b.centre, a.centre);
-  const double t[3] = {Dot(d, a.axes.x), Dot(d, a.axes.y), Dot(d, a.axes.z)};
-  const double ha[3] = {a.half.x, a.half.y, a.half.z};
-  const double hb[3] = {b.half.x, b.half.y, b.half.z};
-  for (int i = 0; i < 3; ++i) {
-    const double ra = ha[i];
-    const double rb = hb[0] * absR[i][0] + hb[1] * absR[i][1] + hb[2] * absR[i][2];
-    if (std::abs(t[i]) > ra + rb) return false;
-  }
-  for (int j = 0; j < 3; ++j) {
-    const double ra = ha[0] * absR[0][j] + ha[1] * absR[1][j] + ha[2] * absR[2][j];
-    const double rb = hb[j];
-    if (std::abs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]) > ra + rb) return false;
-  }
-  for (int i = 0; i < 3; ++i) {
-    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
-    for (int j = 0; j < 3; ++j) {
-      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
-      const double ra = ha[i1] * absR[i2][j] + ha[i2] * absR[i1][j];
-      const double rb = hb[j1] * absR[i][j2] + hb[j2] * absR[i][j1];
-      if (std::abs(t[i2] * r[i1][j] - t[i1] * r[i2][j]) > ra + rb) return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace
 
-bool ShapesMeet(const Shape& a, const Shape& b) {
-  // Far apart by their bounding spheres: most pairs end here.
-  const double reach = std::sqrt(double{LengthSquared(a.half)}) + std::sqrt(double{LengthSquared(b.half)});
-  const Vec3 d = Sub(a.centre, b.centre);
-  if (double{LengthSquared(d)} > reach * reach) return false;
-  if (Round(a) && Round(b)) {
-    const double r = double{a.half.x} + b.half.x;
-    return double{LengthSquared(d)} <= r * r;
-  }
-  if (Round(a) && b.kind == Shape::Kind::Box) return SphereMeetsBox(a, b);
-  if (Round(b) && a.kind == Shape::Kind::Box) return SphereMeetsBox(b, a);
-  return BoxesMeet(a, b);
+void BoxRects(int left, int top, int right, int bottom, int width, int height,
+              std::vector<PixelRect>& out) {
+  const int x0 = std::max(left, 0), y0 = std::max(top, 0);
+  const int x1 = std::min(right, width), y1 = std::min(bottom, height);
+  if (x1 > x0 && y1 > y0) out.push_back({x0, y0, x1, y1});
 }
 
-bool SegmentHits(Vec3 origin, Vec3 direction, const Shape& shape, float& t) {
-  const Vec3 o = Sub(origin, shape.centre);
-  // Far from the segment by the shape's bounding sphere: most shapes end here.
-  {
-    const double along = -double{Dot(o, direction)};
-    const double length2 = Dot(direction, direction);
-    const double k = length2 > 0 ? std::clamp(along / length2, 0.0, 1.0) : 0.0;
-    const double cx = o.x + k * direction.x, cy = o.y + k * direction.y, cz = o.z + k * direction.z;
-    const double reach2 = double{LengthSquared(shape.half)};
-    if (cx * cx + cy * cy + cz * cz > reach2 * (1 + 1e-6) + 1e-12) return false;
+void LineRects(int x1, int y1, int x2, int y2, int width, int height, std::vector<PixelRect>& out) {
+  if (width <= 0 || height <= 0) return;
+  std::int64_t ax = x1, ay = y1, bx = x2, by = y2;
+  const std::int64_t dx = bx > ax ? bx - ax : ax - bx, dy = by > ay ? by - ay : ay - by;
+  if (dx >= dy) {
+    // Stepping from the left end: the rule above depends on the point only, so which end the
+    // caller named first makes no difference.
+    if (ax > bx) std::swap(ax, bx), std::swap(ay, by);
+    StepLine(ax, ay, bx, by, width, height, false, out);
+  } else {
+    if (ay > by) std::swap(ax, bx), std::swap(ay, by);
+    StepLine(ay, ax, by, bx, height, width, true, out);
   }
-  // In the shape's own frame: the axes are unit, so a dot product is a coordinate.
-  double p[3], v[3];
-  for (int i = 0; i < 3; ++i) {
-    p[i] = Dot(o, AxisOf(shape.axes, i));
-    v[i] = Dot(direction, AxisOf(shape.axes, i));
-  }
-  const double h[3] = {shape.half.x, shape.half.y, shape.half.z};
-  if (shape.kind == Shape::Kind::Ellipsoid) {
-    double a = 0, b = 0, c = -1;
-    for (int i = 0; i < 3; ++i) {
-      if (h[i] <= 0) return false;
-      const double pi = p[i] / h[i], vi = v[i] / h[i];
-      a += vi * vi;
-      b += pi * vi;
-      c += pi * pi;
+}
+
+void CircleRects(int x, int y, int radius, int width, int height, std::vector<PixelRect>& out) {
+  if (radius < 0 || width <= 0 || height <= 0) return;
+  const std::size_t first = out.size();
+  const std::int64_t r = radius;
+  const auto rr = static_cast<std::uint64_t>(r * r);  // < 2⁶²
+  const std::int64_t top = std::max<std::int64_t>(std::int64_t{y} - r, 0);
+  const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{y} + r, height - 1);
+  for (std::int64_t row = top; row <= bottom; ++row) {
+    const std::int64_t dy = row - y;  // |dy| <= r
+    const auto half =
+        static_cast<std::int64_t>(SquareRootFloor(rr - static_cast<std::uint64_t>(dy * dy)));
+    const std::int64_t left = std::max<std::int64_t>(std::int64_t{x} - half, 0);
+    const std::int64_t right = std::min<std::int64_t>(std::int64_t{x} + half + 1, width);
+    if (left >= right) continue;
+    const PixelRect span{static_cast<int>(left), static_cast<int>(row), static_cast<int>(right),
+                         static_cast<int>(row + 1)};
+    if (out.size() > first && out.back().left == span.left && out.back().right == span.right &&
+        out.back().bottom == span.top) {
+      out.back().bottom = span.bottom;
+    } else {
+      out.push_back(span);
     }
-    if (a <= 0) return false;
-    const double disc = b * b - a * c;
-    if (disc < 0) return false;
-    const double root = std::sqrt(disc);
-    double hit = (-b - root) / a;
-    if (hit < 0) hit = (-b + root) / a;  // the segment starts inside
-    if (hit < 0 || hit > 1) return false;
-    t = static_cast<float>(hit);
-    return true;
   }
-  double enter = 0, leave = 1;
-  for (int i = 0; i < 3; ++i) {
-    if (v[i] == 0) {
-      if (std::abs(p[i]) > h[i]) return false;
-      continue;
-    }
-    double t0 = (-h[i] - p[i]) / v[i], t1 = (h[i] - p[i]) / v[i];
-    if (t0 > t1) std::swap(t0, t1);
-    enter = std::max(enter, t0);
-    leave = std::min(leave, t1);
-    if (enter > leave) return false;
-  }
-  t = static_cast<float>(enter);
-  return true;
 }
 
 }  // namespace kit

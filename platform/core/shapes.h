@@ -1,27 +1,36 @@
-// The shapes of 3D objects as placed, turned and scaled, for collision and picking: boxes
-// (cubes, and planes as boxes of no thickness) and ellipsoids (spheres), each a centre, its
-// own three unit axes and its half extents along them. Pure: no GL, tested with tables.
+// Lines, boxes and circles as the back-buffer pixels they cover, clipped to a buffer and
+// gathered into rectangles, so that a shape costs one write of its area however long it is.
+// Pure integer arithmetic: the same pixels on every system, for any coordinates in int's
+// range, with no overflow.
 #pragma once
 
-#include "platform/core/matrices.h"
+#include <vector>
 
 namespace kit {
 
-struct Shape {
-  enum class Kind { Box, Ellipsoid };
-  Kind kind = Kind::Box;
-  Vec3 centre;
-  Axes axes{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-  Vec3 half;  // along axes.x, .y, .z; an ellipsoid's radii; never negative
+// Columns left…right−1, rows top…bottom−1.
+struct PixelRect {
+  int left, top, right, bottom;
 };
 
-// The shapes overlap or touch. Exact for two round spheres (all radii equal) and for a round
-// sphere against a box (by the box's closest point); otherwise the two boxes, an ellipsoid
-// standing for its bounding box, by the separating axis test.
-bool ShapesMeet(const Shape& a, const Shape& b);
+// Each function appends disjoint rectangles covering exactly the shape's pixels inside
+// [0, width) × [0, height), consecutive pixels of one row (or column) merged, and touches
+// nothing else of `out`. A buffer of no size gets nothing.
 
-// Where the segment origin + t·direction, t in 0…1, first meets the shape: true with that t,
-// or false. A box by slabs; an ellipsoid as a unit sphere in its own space.
-bool SegmentHits(Vec3 origin, Vec3 direction, const Shape& shape, float& t);
+// Columns left…right−1 of rows top…bottom−1; nothing when right <= left or bottom <= top.
+void BoxRects(int left, int top, int right, int bottom, int width, int height,
+              std::vector<PixelRect>& out);
+
+// The line from (x1, y1) to (x2, y2), both ends included, one pixel per column where it is
+// wider than tall (per row otherwise, and both at 45°): the pixel nearest the exact line. Where
+// the line passes exactly midway between two pixel centres the smaller coordinate is taken
+// (the upper row, the left column), a rule of the point alone, so the line drawn from either
+// end covers the same pixels.
+void LineRects(int x1, int y1, int x2, int y2, int width, int height, std::vector<PixelRect>& out);
+
+// The pixels (px, py) with (px − x)² + (py − y)² <= radius², that is those whose centres lie
+// within `radius` of pixel (x, y)'s centre; radius 0 is that one pixel. A negative radius
+// gets nothing.
+void CircleRects(int x, int y, int radius, int width, int height, std::vector<PixelRect>& out);
 
 }  // namespace kit

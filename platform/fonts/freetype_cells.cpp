@@ -53,17 +53,23 @@ void RenderInto(FT_Face face, char32_t c, int baseline, unsigned char* cell, int
 
 int Baseline(FT_Face face) { return static_cast<int>((face->size->metrics.ascender + 32) >> 6); }
 
-// The advance of "0" at the face's current size, in whole pixels.
-int CellWidth(FT_Face face) {
+// A cell no wider than two heights, and sixteen of them within the 2048 texels every GL and
+// WebGL2 takes in an atlas's row: a font file's "0" may claim any advance.
+constexpr int MaxCellWidth = 128;
+
+// The advance of "0" at the face's current size, in whole pixels, within those bounds.
+int CellWidth(FT_Face face, int cellHeight) {
   if (FT_Load_Char(face, '0', FT_LOAD_DEFAULT) != 0) return 1;
-  return std::max(1, static_cast<int>((face->glyph->advance.x + 32) >> 6));
+  const FT_Pos advance = std::clamp<FT_Pos>((face->glyph->advance.x + 32) >> 6, 1,
+                                            std::min(2 * cellHeight, MaxCellWidth));
+  return static_cast<int>(advance);
 }
 
 }  // namespace
 
 bool RenderCells(FT_Face face, int cellHeight, GlyphCells& cells) {
   if (!RequestHeight(face, cellHeight)) return false;
-  cells.cellWidth = CellWidth(face);
+  cells.cellWidth = CellWidth(face, cellHeight);
   cells.cellHeight = cellHeight;
   cells.coverage.assign(
       static_cast<std::size_t>(GlyphCount) * cells.cellWidth * cellHeight, 0);

@@ -1,4 +1,4 @@
-// The backend's drawing as a whole: brings the three renderers up and down together, keeps
+// The backend's drawing as a whole: brings the four renderers up and down together, keeps
 // the draw-call count that tests and benchmarks read, and holds the quad batch that sprites
 // and text share.
 #include <algorithm>
@@ -21,7 +21,8 @@ constexpr GLsizei QuadStride = sizeof(SpriteQuad);
 
 bool InitDrawing() {
   state.drawCalls = 0;  // counted from each start-up
-  if (InitSpriteRenderer() && InitMeshRenderer() && InitTextRenderer()) return true;
+  if (InitSpriteRenderer() && InitMeshRenderer() && InitTextRenderer() &&
+      InitShapeRenderer()) return true;
   ShutDownDrawing();
   return false;
 }
@@ -30,6 +31,7 @@ bool InitDrawing() {
 const char* DrawingFailure() { return ProgramFailure(); }
 
 void ShutDownDrawing() {
+  ShutDownShapeRenderer();
   ShutDownTextRenderer();
   ShutDownMeshRenderer();
   ShutDownSpriteRenderer();

@@ -15,6 +15,8 @@ bool InitMeshRenderer();
 void ShutDownMeshRenderer();
 bool InitTextRenderer();
 void ShutDownTextRenderer();
+bool InitShapeRenderer();
+void ShutDownShapeRenderer();
 
 // The texture is being deleted: its mipmaps (made by the mesh renderer) go with it.
 void ForgetMeshTexture(GLuint texture);

@@ -12,12 +12,14 @@
 #include <cstdio>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/backend_draw.h"
 #include "platform/core/utf8.h"
 #include "platform/core/real_format.h"
 #include "platform/fonts/builtin_face.h"
+#include "platform/fonts/loaded_face.h"
 #include "platform/gl/renderers.h"
 #include "platform/system/glyph_source.h"
 
@@ -50,7 +52,7 @@ constexpr int FixedSlots = fonts::GlyphCount + 1;
 
 // Where a glyph's cells come from: the face the atlas was made from renders its later
 // characters too.
-enum class Source { None, System, BuiltIn };
+enum class Source { None, System, BuiltIn, Loaded };
 
 struct Atlas {
   GLuint texture = 0;
@@ -102,10 +104,20 @@ void UploadAtlas(Atlas& atlas) {
 bool RenderInto(Atlas& atlas, int slot, char32_t c) {
   // The cell is a strided part of the atlas: render into a scratch cell, then copy rows.
   std::vector<unsigned char> cell(static_cast<std::size_t>(atlas.cellWidth) * atlas.cellHeight, 0);
-  const bool rendered =
-      atlas.source == Source::System
-          ? system::RenderGlyph(atlas.cellHeight, atlas.cellWidth, c, cell.data())
-          : fonts::RenderBuiltInGlyph(atlas.cellHeight, atlas.cellWidth, c, cell.data());
+  bool rendered = false;
+  switch (atlas.source) {
+    case Source::System:
+      rendered = system::RenderGlyph(atlas.cellHeight, atlas.cellWidth, c, cell.data());
+      break;
+    case Source::BuiltIn:
+      rendered = fonts::RenderBuiltInGlyph(atlas.cellHeight, atlas.cellWidth, c, cell.data());
+      break;
+    case Source::Loaded:
+      rendered = fonts::RenderLoadedGlyph(atlas.cellHeight, atlas.cellWidth, c, cell.data());
+      break;
+    case Source::None:
+      break;
+  }
   if (!rendered) return false;
   unsigned char* to = CellPixels(atlas, slot);
   for (int row = 0; row < atlas.cellHeight; ++row) {
@@ -122,7 +134,9 @@ Atlas& AtlasFor(int cellHeight) {
   if (atlas.made) return atlas;
   atlas.made = true;
   fonts::GlyphCells glyphs;
-  if (!state.builtInFace && system::RenderGlyphs(cellHeight, glyphs)) {
+  if (fonts::HasLoadedFace() && fonts::RenderLoadedGlyphs(cellHeight, glyphs)) {
+    atlas.source = Source::Loaded;
+  } else if (!state.builtInFace && system::RenderGlyphs(cellHeight, glyphs)) {
     atlas.source = Source::System;
   } else if (fonts::RenderBuiltInGlyphs(cellHeight, glyphs)) {
     atlas.source = Source::BuiltIn;
@@ -223,12 +237,27 @@ void ShutDownTextRenderer() {
   FreeQuadBatch(state.batch);
   system::ReleaseGlyphs();
   fonts::ReleaseBuiltInGlyphs();
+  fonts::ReleaseLoadedFace();
 }
 
 void UseBuiltInFace(bool builtIn) {
   if (builtIn == state.builtInFace) return;
   DropAtlases();  // those made so far came from the other face
   state.builtInFace = builtIn;
+}
+
+bool UseFontFile(std::vector<unsigned char> bytes, int cellHeight, std::string& cause) {
+  // A face that cannot be sized at this height is refused here rather than found out later.
+  if (!fonts::LoadFace(std::move(bytes), cellHeight > 0 ? cellHeight : LargestCell, cause))
+    return false;
+  DropAtlases();  // those made so far came from the face before
+  return true;
+}
+
+void ForgetFontFile() {
+  if (!fonts::HasLoadedFace()) return;
+  fonts::ReleaseLoadedFace();
+  DropAtlases();
 }
 
 int TextCellWidth(int cellHeight) {

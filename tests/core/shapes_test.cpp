@@ -1,121 +1,222 @@
-// Collision and picking geometry: tables of shapes that meet and that miss, each near the
-// boundary where a wrong test would flip its answer.
+// The shapes' pixels (core/shapes.h): tables of small shapes whose pixels are worked out by
+// hand, the rule a line keeps in every octant, and clipping at int's ends.
+#include "platform/core/shapes.h"
+
 #include <gtest/gtest.h>
 
-#include <cmath>
-
-#include "platform/core/shapes.h"
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
-using kit::Shape;
-using kit::Vec3;
+using Pixels = std::set<std::pair<int, int>>;  // (x, y)
 
-Shape Box(Vec3 centre, Vec3 half, Vec3 angles = {}) {
-  Shape s;
-  s.kind = Shape::Kind::Box;
-  s.centre = centre;
-  s.half = half;
-  s.axes = kit::ObjectAxes(angles);
-  return s;
+// The pixels the rectangles cover; fails the test if two rectangles overlap or one is empty.
+Pixels Cover(const std::vector<kit::PixelRect>& rects) {
+  Pixels pixels;
+  for (const kit::PixelRect& r : rects) {
+    EXPECT_LT(r.left, r.right);
+    EXPECT_LT(r.top, r.bottom);
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x)
+        EXPECT_TRUE(pixels.insert({x, y}).second) << x << "," << y;
+  }
+  return pixels;
 }
 
-Shape Ball(Vec3 centre, float radius) {
-  Shape s;
-  s.kind = Shape::Kind::Ellipsoid;
-  s.centre = centre;
-  s.half = {radius, radius, radius};
-  return s;
+Pixels Line(int x1, int y1, int x2, int y2, int width = 64, int height = 64) {
+  std::vector<kit::PixelRect> rects;
+  kit::LineRects(x1, y1, x2, y2, width, height, rects);
+  return Cover(rects);
 }
 
-Shape Ellipsoid(Vec3 centre, Vec3 radii, Vec3 angles = {}) {
-  Shape s = Box(centre, radii, angles);
-  s.kind = Shape::Kind::Ellipsoid;
-  return s;
+Pixels Circle(int x, int y, int radius, int width = 64, int height = 64) {
+  std::vector<kit::PixelRect> rects;
+  kit::CircleRects(x, y, radius, width, height, rects);
+  return Cover(rects);
 }
 
-struct Pair {
-  const char* name;
-  Shape a, b;
-  bool meet;
-};
-
-TEST(ShapesMeet, TablesOfMeetingAndMissingPairs) {
-  const float r2 = std::sqrt(2.0f);
-  const Pair pairs[] = {
-      // Two unit boxes (half 1) along x: apart, touching, overlapping.
-      {"boxes apart", Box({0, 0, 0}, {1, 1, 1}), Box({2.01f, 0, 0}, {1, 1, 1}), false},
-      {"boxes touching", Box({0, 0, 0}, {1, 1, 1}), Box({2, 0, 0}, {1, 1, 1}), true},
-      {"boxes overlapping", Box({0, 0, 0}, {1, 1, 1}), Box({1.5f, 0.5f, -0.5f}, {1, 1, 1}), true},
-      {"box nested in a box", Box({0, 0, 0}, {5, 5, 5}), Box({1, 1, 1}, {1, 1, 1}), true},
-      // Turned 45° about z, the second box reaches √2 along x: at 2.4 it meets, at 2.45 not,
-      // though their bounding spheres (√3 each) overlap either way.
-      {"turned box meets", Box({0, 0, 0}, {1, 1, 1}), Box({2.4f, 0, 0}, {1, 1, 1}, {0, 0, 45}), true},
-      {"turned box misses", Box({0, 0, 0}, {1, 1, 1}), Box({1 + r2 + 0.04f, 0, 0}, {1, 1, 1}, {0, 0, 45}), false},
-      // Edge over crossed edge: the first box turned about x has an edge along x at y = √2,
-      // the second turned about z one along z at y − √2; only their cross product, y,
-      // separates them (no face of either faces y).
-      {"crossed edges apart", Box({0, 0, 0}, {1, 1, 1}, {45, 0, 0}),
-       Box({0, 2 * r2 + 0.05f, 0}, {1, 1, 1}, {0, 0, 45}), false},
-      {"crossed edges meet", Box({0, 0, 0}, {1, 1, 1}, {45, 0, 0}),
-       Box({0, 2 * r2 - 0.05f, 0}, {1, 1, 1}, {0, 0, 45}), true},
-      // A plane (no thickness) laid as a floor, a box resting on it and one above it.
-      {"box on a floor", Box({0, 0, 0}, {10, 10, 0}, {90, 0, 0}), Box({0, 1, 0}, {1, 1, 1}), true},
-      {"box above a floor", Box({0, 0, 0}, {10, 10, 0}, {90, 0, 0}), Box({0, 1.01f, 0}, {1, 1, 1}), false},
-      // Spheres: exact by their centres' distance.
-      {"spheres touching", Ball({0, 0, 0}, 1), Ball({0, 3, 0}, 2), true},
-      {"spheres apart", Ball({0, 0, 0}, 1), Ball({0, 3.01f, 0}, 2), false},
-      {"sphere nested in a sphere", Ball({0, 0, 0}, 10), Ball({1, 0, 0}, 1), true},
-      // A sphere by a box's corner: inside the box's bounding box but off its corner.
-      {"sphere off a corner", Ball({1.6f, 1.6f, 0}, 0.8f), Box({0, 0, 0}, {1, 1, 1}), false},
-      {"sphere on a corner", Ball({1.5f, 1.5f, 0}, 0.75f), Box({0, 0, 0}, {1, 1, 1}), true},
-      {"sphere on a face", Box({0, 0, 0}, {1, 1, 1}), Ball({0, 0, -2}, 1), true},
-      {"sphere in a box", Box({0, 0, 0}, {5, 5, 5}), Ball({0, 0, 0}, 1), true},
-      // Inside a turned box's axis-aligned bounds (±√2) but off its face, 1.3√2 out along
-      // its diagonal: 0.84 beyond the face.
-      {"sphere off a turned box", Ball({1.3f, 1.3f, 0}, 0.8f), Box({0, 0, 0}, {1, 1, 1}, {0, 0, 45}), false},
-      {"sphere on a turned box", Ball({1.3f, 1.3f, 0}, 0.9f), Box({0, 0, 0}, {1, 1, 1}, {0, 0, 45}), true},
-      // An ellipsoid stands for its box: off the box's corner it still meets.
-      {"ellipsoid as its box", Ellipsoid({0, 0, 0}, {2, 1, 1}), Ball({2.5f, 1.5f, 0}, 0.75f), true},
-      {"ellipsoid apart", Ellipsoid({0, 0, 0}, {2, 1, 1}), Box({4.1f, 0, 0}, {2, 1, 1}), false},
+TEST(ShapesTest, BoxesAreClippedAndEmptyOnesAreNothing) {
+  const struct {
+    int left, top, right, bottom;
+    bool any;
+    kit::PixelRect want;
+  } cases[] = {
+      {2, 3, 5, 7, true, {2, 3, 5, 7}},
+      {0, 0, 64, 48, true, {0, 0, 64, 48}},  // the whole buffer, exactly
+      {INT_MIN, INT_MIN, INT_MAX, INT_MAX, true, {0, 0, 64, 48}},
+      {63, 47, 64, 48, true, {63, 47, 64, 48}},  // the last pixel
+      {-5, -5, 1, 1, true, {0, 0, 1, 1}},        // the first pixel
+      {5, 5, 5, 9, false, {}},                   // no columns
+      {5, 5, 9, 5, false, {}},                   // no rows
+      {9, 9, 5, 5, false, {}},                   // turned round
+      {64, 0, 70, 48, false, {}},                // right of the buffer
+      {0, 48, 64, 49, false, {}},                // below it
+      {INT_MIN, 0, 0, 48, false, {}},            // left of it, right edge excluded
+      {INT_MAX, INT_MAX, INT_MIN, INT_MIN, false, {}},
   };
-  for (const Pair& p : pairs) {
-    EXPECT_EQ(kit::ShapesMeet(p.a, p.b), p.meet) << p.name;
-    EXPECT_EQ(kit::ShapesMeet(p.b, p.a), p.meet) << p.name << " (swapped)";
+  for (const auto& c : cases) {
+    std::vector<kit::PixelRect> rects;
+    kit::BoxRects(c.left, c.top, c.right, c.bottom, 64, 48, rects);
+    SCOPED_TRACE(testing::Message() << c.left << " " << c.top << " " << c.right << " " << c.bottom);
+    ASSERT_EQ(rects.size(), c.any ? 1u : 0u);
+    if (c.any) {
+      EXPECT_EQ(rects[0].left, c.want.left);
+      EXPECT_EQ(rects[0].top, c.want.top);
+      EXPECT_EQ(rects[0].right, c.want.right);
+      EXPECT_EQ(rects[0].bottom, c.want.bottom);
+    }
+  }
+  std::vector<kit::PixelRect> rects;
+  kit::BoxRects(0, 0, 8, 8, 0, 0, rects);
+  EXPECT_TRUE(rects.empty()) << "a buffer of no size";
+}
+
+// Lines worked out by hand: the exact line's row at each column, ties (x.5) to the upper row
+// (the left column for a steep line), the same from either end.
+TEST(ShapesTest, LinesTakeTheNearestPixelAndTiesGoUpOrLeft) {
+  const struct {
+    const char* what;
+    int x1, y1, x2, y2;
+    Pixels want;
+  } cases[] = {
+      {"a point", 5, 5, 5, 5, {{5, 5}}},
+      {"horizontal", 2, 3, 6, 3, {{2, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 3}}},
+      {"vertical", 4, 1, 4, 4, {{4, 1}, {4, 2}, {4, 3}, {4, 4}}},
+      {"45 degrees", 1, 1, 4, 4, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}},
+      {"45 degrees rising", 1, 4, 4, 1, {{1, 4}, {2, 3}, {3, 2}, {4, 1}}},
+      // Rows 0, 0.5, 1, 1.5, 2: the halves go up.
+      {"slope 1/2", 0, 0, 4, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}}},
+      {"slope -1/2", 0, 2, 4, 0, {{0, 2}, {1, 1}, {2, 1}, {3, 0}, {4, 0}}},
+      // Columns 0, 0.5, 1, 1.5, 2 down the rows: the halves go left.
+      {"slope 2", 0, 0, 2, 4, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {2, 4}}},
+      {"slope -2", 2, 0, 0, 4, {{2, 0}, {1, 1}, {1, 2}, {0, 3}, {0, 4}}},
+      // Rows 0, 1/3, 2/3, 1: nearest, no ties.
+      {"slope 1/3", 0, 0, 3, 1, {{0, 0}, {1, 0}, {2, 1}, {3, 1}}},
+      {"two pixels", 7, 7, 8, 8, {{7, 7}, {8, 8}}},
+      {"a knight's move", 7, 7, 9, 8, {{7, 7}, {8, 7}, {9, 8}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Line(c.x1, c.y1, c.x2, c.y2), c.want);
+    EXPECT_EQ(Line(c.x2, c.y2, c.x1, c.y1), c.want) << "drawn from the other end";
   }
 }
 
-struct Ray {
-  const char* name;
-  Vec3 origin, direction;
-  Shape shape;
-  bool hits;
-  float t;
-};
-
-TEST(SegmentHits, SlabsForBoxesAndTheUnitSphereForEllipsoids) {
-  const Ray rays[] = {
-      {"box straight on", {0, 0, -10}, {0, 0, 20}, Box({0, 0, 0}, {1, 1, 1}), true, 0.45f},
-      {"box missed beside", {1.01f, 0, -10}, {0, 0, 20}, Box({0, 0, 0}, {1, 1, 1}), false, 0},
-      {"box too far along", {0, 0, -10}, {0, 0, 5}, Box({0, 0, 0}, {1, 1, 1}), false, 0},
-      {"box from inside", {0, 0, 0}, {0, 0, 20}, Box({0, 0, 0}, {1, 1, 1}), true, 0},
-      // Turned 45° about y, the box's corner faces the ray at z = −√2.
-      {"turned box", {0, 0, -10}, {0, 0, 20}, Box({0, 0, 0}, {1, 1, 1}, {0, 45, 0}), true,
-       (10 - std::sqrt(2.0f)) / 20},
-      {"plane edge on", {0.001f, 0, -10}, {0, 0, 20}, Box({0, 0, 0}, {1, 1, 0}, {0, 90, 0}), false, 0},
-      {"plane face on", {0.5f, 0.5f, -10}, {0, 0, 20}, Box({0, 0, 0}, {1, 1, 0}), true, 0.5f},
-      {"sphere", {0, 0, -10}, {0, 0, 20}, Ball({0, 0, 0}, 2), true, 0.4f},
-      {"sphere missed", {2.01f, 0, -10}, {0, 0, 20}, Ball({0, 0, 0}, 2), false, 0},
-      // Stretched 3 along x: met at x = 2.9, where a sphere of radius 1 would be missed.
-      {"ellipsoid", {2.9f, 0, -10}, {0, 0, 20}, Ellipsoid({0, 0, 0}, {3, 1, 1}), true,
-       (10 - std::sqrt(1 - (2.9f / 3) * (2.9f / 3))) / 20},
-      {"ellipsoid turned away", {2.9f, 0, -10}, {0, 0, 20}, Ellipsoid({0, 0, 0}, {3, 1, 1}, {0, 0, 90}), false, 0},
-  };
-  for (const Ray& r : rays) {
-    float t = -1;
-    EXPECT_EQ(kit::SegmentHits(r.origin, r.direction, r.shape, t), r.hits) << r.name;
-    if (r.hits) EXPECT_NEAR(t, r.t, 1e-5) << r.name;
+// Every octant, from the centre to the points of a ring: both ends, one pixel per step of the
+// major axis, each within half a pixel of the exact line, 8-connected, and the same from
+// either end.
+TEST(ShapesTest, LinesInEveryOctantKeepTheRule) {
+  const int cx = 32, cy = 32;
+  for (int dx = -9; dx <= 9; ++dx) {
+    for (int dy = -9; dy <= 9; ++dy) {
+      SCOPED_TRACE(testing::Message() << "to (" << cx + dx << ", " << cy + dy << ")");
+      const Pixels line = Line(cx, cy, cx + dx, cy + dy);
+      const int major = std::max(std::abs(dx), std::abs(dy));
+      ASSERT_EQ(line.size(), static_cast<std::size_t>(major + 1));
+      EXPECT_TRUE(line.count({cx, cy}) && line.count({cx + dx, cy + dy}));
+      EXPECT_EQ(line, Line(cx + dx, cy + dy, cx, cy));
+      for (const auto& [x, y] : line) {
+        // Distance along the minor axis from the exact line, in 2·major-ths of a pixel.
+        const bool shallow = std::abs(dx) >= std::abs(dy);
+        const long long t = shallow ? x - cx : y - cy;
+        const long long along = shallow ? dx : dy, across = shallow ? dy : dx;
+        const long long off = shallow ? y - cy : x - cx;
+        if (along == 0) continue;
+        const long long error = 2 * (off * along - across * t);  // (off − exact)·2·along
+        EXPECT_LE(std::abs(error), std::abs(along)) << "(" << x << ", " << y << ") is off the line";
+        if (std::abs(error) == std::abs(along)) {
+          EXPECT_LT(error * (along > 0 ? 1 : -1), 0)
+              << "a tie at (" << x << ", " << y << ") went down or right";
+        }
+      }
+      for (const auto& [x, y] : line) {
+        if (line.size() == 1) break;
+        bool neighbour = false;
+        for (int ny = -1; ny <= 1; ++ny)
+          for (int nx = -1; nx <= 1; ++nx)
+            if ((nx || ny) && line.count({x + nx, y + ny})) neighbour = true;
+        EXPECT_TRUE(neighbour) << "(" << x << ", " << y << ") stands alone";
+      }
+    }
   }
+}
+
+// A clipped line is the part on the buffer of the same line drawn whole: pixels do not move
+// when an end leaves the buffer (compared by shifting the line onto a buffer that holds it).
+TEST(ShapesTest, ClippedLinesKeepTheirPixels) {
+  const struct {
+    int x1, y1, x2, y2;
+  } cases[] = {{-1000, -300, 1000, 700}, {-50, 70, 90, -20}, {10, -200, 30, 300},
+               {-7, 3, 70, 5},           {63, -1, -1, 63},   {-3, -3, -1, -1}};
+  const int shift = 1000, side = 64;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x1 << " " << c.y1 << " " << c.x2 << " " << c.y2);
+    const Pixels whole = Line(c.x1 + shift, c.y1 + shift, c.x2 + shift, c.y2 + shift, 3000, 3000);
+    Pixels visible;
+    for (const auto& [x, y] : whole)
+      if (x >= shift && x < shift + side && y >= shift && y < shift + side)
+        visible.insert({x - shift, y - shift});
+    EXPECT_EQ(Line(c.x1, c.y1, c.x2, c.y2, side, side), visible);
+  }
+}
+
+TEST(ShapesTest, LinesFromIntsEndsAreClippedWithoutOverflow) {
+  Pixels diagonal, row, column;
+  for (int i = 0; i < 64; ++i) {
+    diagonal.insert({i, i});
+    row.insert({i, 0});
+    column.insert({63, i});
+  }
+  EXPECT_EQ(Line(INT_MIN, INT_MIN, INT_MAX, INT_MAX), diagonal);
+  EXPECT_EQ(Line(INT_MAX, INT_MAX, INT_MIN, INT_MIN), diagonal);
+  EXPECT_EQ(Line(INT_MIN, 0, INT_MAX, 0), row);
+  EXPECT_EQ(Line(63, INT_MAX, 63, INT_MIN), column);
+  // From far off to just on: the end on the buffer is drawn.
+  EXPECT_TRUE(Line(INT_MIN, INT_MAX, 0, 0).count({0, 0}));
+  EXPECT_TRUE(Line(INT_MIN, INT_MIN, INT_MIN, INT_MAX).empty());
+  EXPECT_TRUE(Line(INT_MAX, INT_MIN, INT_MIN, INT_MIN).empty());
+  EXPECT_TRUE(Line(0, 0, 5, 5, 0, 0).empty()) << "a buffer of no size";
+}
+
+TEST(ShapesTest, CirclesTakeThePixelsWhoseCentresAreWithinTheRadius) {
+  // The lattice points within a circle of radius r (Gauss's circle problem).
+  const struct {
+    int radius;
+    std::size_t count;
+  } counts[] = {{0, 1}, {1, 5}, {2, 13}, {3, 29}, {4, 49}, {5, 81}, {10, 317}};
+  for (const auto& c : counts) {
+    const Pixels disc = Circle(32, 32, c.radius);
+    EXPECT_EQ(disc.size(), c.count) << "radius " << c.radius;
+    for (const auto& [x, y] : disc)
+      EXPECT_LE((x - 32) * (x - 32) + (y - 32) * (y - 32), c.radius * c.radius);
+  }
+  const Pixels two = {{10, 8},  {9, 9},   {10, 9}, {11, 9},  {8, 10},  {9, 10}, {10, 10},
+                      {11, 10}, {12, 10}, {9, 11}, {10, 11}, {11, 11}, {10, 12}};
+  EXPECT_EQ(Circle(10, 10, 2), two);
+  EXPECT_TRUE(Circle(10, 10, -1).empty());
+  EXPECT_TRUE(Circle(10, 10, INT_MIN).empty());
+}
+
+TEST(ShapesTest, CirclesAreClippedWithoutOverflow) {
+  // Off the corner: the quarter on the buffer.
+  const Pixels quarter = Circle(0, 0, 2);
+  EXPECT_EQ(quarter, (Pixels{{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {0, 2}}));
+  // Huge radii: the whole buffer in one rectangle, or nothing when the centre is just too far.
+  std::vector<kit::PixelRect> rects;
+  kit::CircleRects(0, 0, INT_MAX, 64, 48, rects);
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_EQ(rects[0].right, 64);
+  EXPECT_EQ(rects[0].bottom, 48);
+  EXPECT_EQ(Circle(INT_MAX, INT_MAX, INT_MAX).size(), 0u);
+  EXPECT_EQ(Circle(INT_MIN, 0, INT_MAX).size(), 0u) << "2³¹ away is beyond a radius of 2³¹ − 1";
+  EXPECT_EQ(Circle(INT_MIN + 1, 0, INT_MAX), (Pixels{{0, 0}})) << "exactly the radius away";
+  EXPECT_EQ(Circle(-5, 20, 5), (Pixels{{0, 20}}));
+  EXPECT_TRUE(Circle(-6, 20, 5).empty());
 }
 
 }  // namespace

@@ -457,5 +457,35 @@ TEST_F(SpriteTest, TheImagesListHoldsThroughEveryOrderOfDeletion) {
   } while (std::next_permutation(order.begin(), order.end()));
 }
 
+// A sprite that changes image (a sheet's next frame) leaves one image's list and joins
+// another's: deleting either image afterwards removes exactly the sprites showing it.
+TEST_F(SpriteTest, ASpriteThatChangesImageMovesBetweenTheImagesLists) {
+  MakeFlatImage(2, PackColour(255, 0, 0));
+  MakeFlatImage(3, PackColour(0, 255, 0));
+  for (int round = 0; round < 2; ++round) {
+    for (int s = 1; s <= 4; ++s) ShowSprite(s, 10 * s, 10, 2);
+    ShowSprite(2, 0, 0, 3);
+    ShowSprite(3, 0, 0, 3);
+  }
+  ShowSprite(3, 0, 0, 2);  // back again: the head of image 3's list leaves it
+  kit::ClearError();
+  DeleteImage(3);
+  EXPECT_EQ(kit::LastError(), kit::KitError::None);
+  for (int s = 1; s <= 4; ++s) {
+    kit::ClearError();
+    ResizeSprite(s, 2, 2);
+    EXPECT_EQ(kit::LastError(), s == 2 ? kit::KitError::NoSuchSprite : kit::KitError::None)
+        << "sprite " << s;
+  }
+  kit::ClearError();
+  DeleteImage(2);
+  EXPECT_EQ(kit::LastError(), kit::KitError::None);
+  for (int s = 1; s <= 4; ++s) {
+    kit::ClearError();
+    ResizeSprite(s, 2, 2);
+    EXPECT_EQ(kit::LastError(), kit::KitError::NoSuchSprite) << "sprite " << s;
+  }
+}
+
 }  // namespace
 }  // namespace drawing_test

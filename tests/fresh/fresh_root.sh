@@ -13,7 +13,8 @@
 # from its package lists, never written into the tree) with the packages that
 # scripts/install-deps.sh names installed, and kept as a tarball in
 # ${KIT_FRESH_CACHE:-~/.cache/display-test}/fresh-root-KEY.tar, KEY a hash of that list: a
-# changed list makes a new one, so a package the script stops naming is missing here too.
+# changed list makes a new one, so a package the script stops naming is missing here too
+# (the three newest are kept).
 # Each run unpacks it anew into WORK/root. Everything inside runs in a private mount and
 # process namespace: when its first process ends, whatever it left running ends too, and
 # the mounts go with it.
@@ -60,6 +61,10 @@ if [ ! -f "$tarball" ]; then
     fi
     mv "$tarball.part" "$tarball"
     echo "fresh: bootstrapped in $((SECONDS - start)) s"
+    # 1.5 GB each: the three newest lists stay (clones on other lists share this cache).
+    ls -t "$cache"/fresh-root-*.tar | tail -n +4 | while read -r old; do
+      rm -f "$old" "${old%.tar}.log"
+    done
   fi
   exec 9>&-
 fi

@@ -12,8 +12,11 @@
 // (red, green, blue); at y 112 a grabbed image of red, green and blue stripes, 32 wide each
 // from x 16; at (16, 160) a red sprite at opacity 128; in the upper right a red box and in the
 // lower right a white one, both lit by an orange light with no ambient light; in the lower
-// left a plane showing the stripes (its middle at (64, 236), 96×32 pixels) and a red sphere
-// of diameter 60 at (−150, −120, 0), lit by the same light.
+// left quarter (x 0…255, y 200…383) white lines, boxes and discs, some clipped at the
+// buffer's edges, whose every pixel page_picture.py works out from the shapes' rules.
+// In the upper middle a plane showing the stripes (x 160…255, y 16…47) and below it a red
+// sphere of diameter 60 at (−45, 53.4375, 0), lit by the same light.
+// It also loads a font from the files packaged beside it (fonts/, fuzz/font_corpus/).
 #include <cstdio>
 #include <cstdint>
 #include <string>
@@ -127,6 +130,33 @@ void Square(int left, int top, int size, std::uint32_t colour) {
     for (int x = left; x < left + size; ++x) PlotDot(x, y, colour);
 }
 
+// The shapes of the lower left quarter; page_picture.py's Shapes lists the same.
+void DrawShapes() {
+  const std::uint32_t white = PackColour(255, 255, 255);
+  DrawLine(16, 208, 120, 236, white);   // shallow, down
+  DrawLine(16, 372, 110, 250, white);   // steep, up
+  DrawLine(130, 210, 130, 300, white);  // vertical
+  DrawLine(140, 300, 236, 206, white);  // nearly 45°
+  DrawLine(-50, 380, 250, 330, white);  // off the left edge
+  DrawLine(200, 215, 250, 215, white);  // horizontal
+  FillBox(150, 240, 180, 260, white);
+  FillBox(-10, 250, 10, 270, white);    // over the left edge
+  FillCircle(190, 330, 25, white);
+  FillCircle(0, 383, 30, white);        // a quarter in the corner
+  FillCircle(60, 300, 0, white);        // one pixel
+}
+
+// A TrueType face from the page's files, and a file that is none.
+void CheckFonts() {
+  const int before = TextWidth("00");
+  Check(before > 0 && before % 2 == 0, "TextWidth(\"00\") is two cells");
+  Check(LoadFont("fonts/sans.ttf"), "LoadFont of a packaged TrueType face");
+  ExpectError(kit::KitError::None, "LoadFont(\"fonts/sans.ttf\")");
+  Check(TextWidth("00") == 2 * TextWidth("0") && TextWidth("0") > 0, "TextWidth in the loaded face");
+  Check(!LoadFont("fonts/LICENCE.txt"), "LoadFont of a text file");
+  ExpectError(kit::KitError::BadFile, "LoadFont(\"fonts/LICENCE.txt\")");
+}
+
 void MakeScene() {
   SetDisplay(Width, Height, 24, 1);
   ExpectError(kit::KitError::None, "SetDisplay(512, 384, 24)");
@@ -170,13 +200,13 @@ void MakeScene() {
   ExpectError(kit::KitError::None, "making the boxes");
   // At z = 0, 300 from the camera, a unit is 192 / (0.6 × 300) = 1.0667 pixels.
   CreatePlane(3, 90, 30);
-  PlaceObject(3, -180, -41.25f, 0);
+  PlaceObject(3, -45, 150, 0);
   TextureObject(3, 2);
   CreateSphere(4, 60);
-  PlaceObject(4, -150, -120, 0);
+  PlaceObject(4, -45, 53.4375f, 0);
   SetObjectColour(4, Red);
   ExpectError(kit::KitError::None, "making the plane and the sphere");
-  Check(ObjectAtPoint(64, 236) == 3 && ObjectAtPoint(96, 320) == 4 && ObjectAtPoint(200, 250) == 0,
+  Check(ObjectAtPoint(208, 32) == 3 && ObjectAtPoint(208, 135) == 4 && ObjectAtPoint(180, 70) == 0,
         "ObjectAtPoint finds the plane, the sphere and nothing beside them");
 }
 
@@ -187,12 +217,14 @@ void DemoMain() {
   CheckRestart();
   CheckSprites();
   MakeScene();
+  CheckFonts();
   std::printf("page-check: %d checks run, %d failed\n", checks, failures);
   std::fflush(stdout);
   while (KeepRunning()) {
     Square(16, 16, 32, Red);
     Square(64, 16, 32, Green);
     Square(112, 16, 32, Blue);
+    DrawShapes();
     PresentFrame();
   }
 }

@@ -15,7 +15,8 @@ shows_colours() {
   /usr/bin/python3 "$here/page_picture.py" "$E2E_TMP/shot.png" >"$E2E_TMP/problems"
 }
 
-e2e_start "$E2E_BUILD/tests/web/kit-page-check"
+# From its own folder, where its fonts/ are.
+e2e_start bash -c 'cd "$1" && exec ./kit-page-check' page-check "$E2E_BUILD/tests/web"
 e2e_wait_until "the program's own checks to run" ran
 grep -q '^page-check: [0-9]* checks run, 0 failed$' "$E2E_TMP/stdout" ||
   e2e_fail "the program's own checks failed: $(grep 'page-check: FAIL' "$E2E_TMP/stderr")"

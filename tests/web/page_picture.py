@@ -8,6 +8,8 @@ Used by page_check_e2e.sh (the native screen) and page_checks.py (the browser's 
 """
 
 import sys
+from fractions import Fraction
+from math import ceil
 
 from PIL import Image
 
@@ -34,11 +36,11 @@ Flats = [
 # (0, 0, −1); linear filtering blends a stripe into the next over a texel (4 pixels), so the
 # rim is wider.
 PlaneFlats = [
-    ("the plane's red stripe", 16, 220, (69, 0, 0)), ("the plane's green stripe", 48, 220, (0, 35, 0)),
-    ("the plane's blue stripe", 80, 220, (0, 0, 0)),
+    ("the plane's red stripe", 160, 16, (69, 0, 0)), ("the plane's green stripe", 192, 16, (0, 35, 0)),
+    ("the plane's blue stripe", 224, 16, (0, 0, 0)),
 ]
-# The sphere: centre (−150, −120, 0), radius 30, camera at z = −300, tan(half the view) = 0.6.
-SphereCentre, SphereRadius, CameraZ = (-150.0, -120.0, 0.0), 30.0, -300.0
+# The sphere: centre (−45, 53.4375, 0), radius 30, camera at z = −300, tan(half the view) = 0.6.
+SphereCentre, SphereRadius, CameraZ = (-45.0, 53.4375, 0.0), 30.0, -300.0
 ToLight = tuple(c / 0.734847 for c in (-0.1, 0.7, -0.2))
 
 
@@ -57,6 +59,42 @@ def SphereAt(x, y):
     return round(255 * max(0.0, sum(p * q for p, q in zip(n, ToLight))))
 
 
+# page_check.cpp's DrawShapes, white on the backdrop in the box ShapesBox.
+ShapesBox = (0, 200, 256, 384)
+Lines = [(16, 208, 120, 236), (16, 372, 110, 250), (130, 210, 130, 300), (140, 300, 236, 206),
+         (-50, 380, 250, 330), (200, 215, 250, 215)]
+Boxes = [(150, 240, 180, 260), (-10, 250, 10, 270)]
+Discs = [(190, 330, 25), (0, 383, 30), (60, 300, 0)]
+
+
+def LinePixels(x1, y1, x2, y2):
+    """One pixel a step of the longer axis, the one nearest the exact line; a tie (exactly
+    midway) takes the smaller coordinate."""
+    steep = abs(y2 - y1) > abs(x2 - x1)
+    if steep:
+        x1, y1, x2, y2 = y1, x1, y2, x2
+    if x1 > x2:
+        x1, y1, x2, y2 = x2, y2, x1, y1
+    pixels = set()
+    for a in range(x1, x2 + 1):
+        exact = y1 + (Fraction(y2 - y1, x2 - x1) * (a - x1) if x2 != x1 else 0)
+        b = ceil(exact - Fraction(1, 2))
+        pixels.add((b, a) if steep else (a, b))
+    return pixels
+
+
+def ShapePixels():
+    pixels = set()
+    for line in Lines:
+        pixels |= LinePixels(*line)
+    for left, top, right, bottom in Boxes:
+        pixels |= {(x, y) for x in range(left, right) for y in range(top, bottom)}
+    for cx, cy, r in Discs:
+        pixels |= {(x, y) for x in range(cx - r, cx + r + 1) for y in range(cy - r, cy + r + 1)
+                   if (x - cx) ** 2 + (y - cy) ** 2 <= r * r}
+    return pixels
+
+
 def Near(a, b, tolerance=Tolerance):
     return all(abs(x - y) <= tolerance for x, y in zip(a, b))
 
@@ -73,6 +111,16 @@ def Problems(picture):
                 problems.append("%s: (%d, %d) is %s, want %s" % (
                     what, wrong[0], y, picture.getpixel((wrong[0], y)), colour))
                 break
+    # The shapes: every pixel of their quarter white where a shape covers it, the backdrop
+    # elsewhere, so the same pixels on the desktop and in the browser.
+    white = ShapePixels()
+    left, top, right, bottom = ShapesBox
+    wrong = [(x, y) for y in range(top, bottom) for x in range(left, right)
+             if not Near(picture.getpixel((x, y)), (255, 255, 255) if (x, y) in white else Backdrop)]
+    if wrong:
+        x, y = wrong[0]
+        problems.append("the shapes: %d pixels differ from their rules, the first (%d, %d) is %s"
+                        % (len(wrong), x, y, picture.getpixel((x, y))))
     # The boxes: lit faces only, no ambient light, so every pixel that is not the backdrop is
     # the light (255, 128, 0) times the box's colour times a shade: red only for the red box;
     # red over twice green, no blue, for the white one.
@@ -99,8 +147,8 @@ def Problems(picture):
     # Every pixel of the sphere's quarter more than a pixel from its outline: the model's red
     # (its normal worked out per pixel) somewhere within a pixel of it, or the backdrop.
     wrong = []
-    for y in range(260, 384):
-        for x in range(40, 180):
+    for y in range(60, 196):
+        for x in range(160, 256):
             around = [SphereAt(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)]
             if any((r is None) != (around[4] is None) for r in around):
                 continue

@@ -13,6 +13,7 @@
 // mode at a time: the last value taken and the first refused on each side, so that a bound
 // checked on one axis only, or an accepted value refused, shows in its own row.
 #include <cfloat>
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -142,6 +143,8 @@ std::vector<WrongOrderCall> Calls() {
            {PadLeftX, PadRightTrigger}, {0, PadAxisCount}, BadCode, None, BadCode);
   AddEdges(rows, "GamepadAxis pad", [](int p) { GamepadAxis(p, PadLeftX); }, {1, 4}, {0, 5},
            BadPad, None, BadPad);
+  AddEdges(rows, "FillCircle radius", [](int r) { FillCircle(10, 10, r, PackColour(1, 2, 3)); },
+           {0, INT_MAX}, {-1, INT_MIN}, Range, None, Range);
   rows.insert(rows.end(), {
       {"CreateCube smallest edge", [] { CreateCube(NewObject, FLT_TRUE_MIN); }, None, None},
       {"CreateCube largest edge", [] { CreateCube(NewObject, FLT_MAX); }, None, None},
@@ -233,6 +236,14 @@ std::vector<WrongOrderCall> Calls() {
       {"SpritesOverlap", [] { SpritesOverlap(Sprite, Sprite); }, KitError::NoSuchSprite, None},
       {"SpritesTouch", [] { SpritesTouch(Sprite, Sprite); }, KitError::NoSuchSprite, None},
       {"SpriteAtPoint", [] { SpriteAtPoint(1, 1); }, None, None},
+      // Shapes: like PlotDot, nothing to write without a display and no error for it.
+      {"DrawLine", [] { DrawLine(0, 0, 40, 20, PackColour(255, 255, 255)); }, None, None},
+      {"FillBox", [] { FillBox(0, 0, 40, 20, PackColour(255, 255, 255)); }, None, None},
+      {"FillCircle", [] { FillCircle(20, 20, 10, PackColour(255, 255, 255)); }, None, None},
+      {"TextWidth", [] { TextWidth("wrong order"); }, None, None},
+      {"TextWidth null", [] { TextWidth(nullptr); }, KitError::BadArgument, KitError::BadArgument},
+      {"LoadFont", [] { LoadFont("no such folder/font.ttf"); }, KitError::BadFile,
+       KitError::BadFile},
       // What the rows above made: the sprite and image need the display, a cube does not. The
       // cube is one of its own, so that NewObject is left for the fresh start to look for.
       {"DeleteSprite", [] { DeleteSprite(NewSprite); }, KitError::NoSuchSprite, None},

@@ -662,6 +662,54 @@ constexpr Operation Operations_[] = {
     {"WindowHasFocus", [](Call&, Run&) { WindowHasFocus(); }},
     {"ShowMouseCursor", [](Call& c, Run&) { ShowMouseCursor(c.Choice(ModeTable) == 1); }},
     {"InjectFocusGain", [](Call&, Run&) { kit::InjectFocusGain(); }},
+    {"CreateSphere",
+     [](Call& c, Run&) {
+       const int object = c.Number();
+       const float diameter = c.Real();
+       c.Expect(!ValidNumber(object) || !Finite(diameter) || !(diameter > 0));
+       CreateSphere(object, diameter);
+       c.CheckRefusal();
+     }},
+    {"CreatePlane",
+     [](Call& c, Run&) {
+       const int object = c.Number();
+       const float w = c.Real(), h = c.Real();
+       c.Expect(!ValidNumber(object) || !Finite(w) || !Finite(h) || !(w > 0) || !(h > 0));
+       CreatePlane(object, w, h);
+       c.CheckRefusal();
+     }},
+    {"ScaleObject",
+     [](Call& c, Run&) {
+       const int object = c.Number();
+       const float x = c.Real(), y = c.Real(), z = c.Real();
+       c.Expect(!ValidNumber(object) || !Finite(x, y, z) || !(x > 0 && y > 0 && z > 0));
+       ScaleObject(object, x, y, z);
+       c.CheckRefusal();
+     }},
+    {"TextureObject",
+     [](Call& c, Run&) {
+       const int object = c.Number(), image = c.Number();
+       c.Expect(!ValidNumber(object) || !ValidNumber(image));
+       TextureObject(object, image);
+       c.CheckRefusal();
+     }},
+    {"ObjectsCollide",
+     [](Call& c, Run&) {
+       const int a = c.Number(), b = c.Number();
+       c.Expect(!ValidNumber(a) || !ValidNumber(b));
+       const bool meet = ObjectsCollide(a, b);
+       c.CheckRefusal();
+       if (meet && kit::LastError() != kit::KitError::None) c.Broken("met with an error code");
+     }},
+    {"ObjectAtPoint",
+     [](Call& c, Run&) {
+       const int x = c.Int(), y = c.Int();
+       c.Expect(x < 0 || y < 0);
+       const int object = ObjectAtPoint(x, y);
+       c.CheckRefusal();
+       if (object != 0 && (!ValidNumber(object) || kit::LastError() != kit::KitError::None))
+         c.Broken("picked a number that cannot be an object");
+     }},
 };
 
 }  // namespace

@@ -58,8 +58,17 @@ void DrawSpriteRuns(const SpriteDraw* sprites, int spriteCount, const SpriteRun*
                     int runCount, int bufferWidth, int bufferHeight);
 
 // ---- Meshes ----
-// The unit box every cube is drawn from (made by InitDrawing; 0 before).
+// The unit meshes objects are drawn from (made by InitDrawing; 0 before), each of unit size
+// about the origin:
+// the box an untextured cube is drawn from, lit per face;
 int BoxMesh();
+// the box with texture coordinates on each face, for a textured cube;
+int FacedBoxMesh();
+// the sphere of diameter 1: the box's back faces, each pixel ray-cast to the ellipsoid its
+// matrix makes, so its outline and normals are exact at any size for 12 triangles;
+int SphereMesh();
+// the square in the plane z = 0, facing −z (the default camera), the image upright on it.
+int PlaneMesh();
 // One object: the first three rows of its world matrix and its diffuse colour.
 struct MeshInstance {
   float rows[3][4];
@@ -69,6 +78,10 @@ struct MeshRun {
   int mesh;
   int first;
   int count;
+  int texture;  // 0: the diffuse colour alone
+  // The image's part of the texture: u, v of its top-left corner, its width and height, in
+  // 0…1 (an image cut from a sheet is a part of the sheet's texture).
+  float frame[4];
 };
 struct Lighting {
   Vec3 ambient;      // 0…1 per channel, already scaled by the ambient level
@@ -78,9 +91,14 @@ struct Lighting {
 // Uploads instances [changedFirst, changedFirst + changedCount) and draws each run with one
 // instanced draw (a run of 1024 boxes or more in up to 4 pieces, flushed between, so the
 // rasteriser works on one while the next is prepared), lit, depth-tested, back faces culled.
+// A run's texture multiplies its diffuse colour, sampled with mipmaps (made at its first use
+// here; the texture's own sampling, which sprites use, stays as it was). `eye` is the
+// camera's place, from which spheres are ray-cast; a sphere's mipmap level follows its size
+// on a buffer `bufferHeight` pixels high.
 void DrawMeshRuns(const MeshInstance* instances, int instanceCount, int changedFirst,
                   int changedCount, const MeshRun* runs, int runCount,
-                  const Mat4& viewProjection, const Lighting& lighting);
+                  const Mat4& viewProjection, Vec3 eye, int bufferHeight,
+                  const Lighting& lighting);
 
 // ---- Shapes ----
 // Writes the colour (all four bytes, no blending) into every pixel of these rectangles,

@@ -108,12 +108,14 @@ struct Image {
 
 struct {
   kit::HandleTable<Image> images;
+  unsigned generation = 0;  // ImageGeneration
 } state;
 
 // Image `image` becomes a new sheet of this texture, made from these pixels; the sheet it was
 // part of goes with its last image.
 void PutImage(int image, int width, int height, int texture, const std::uint32_t* pixels) {
   Image* entry = state.images.FindOrCreate(image);
+  ++state.generation;
   entry->sheet = std::make_shared<const Sheet>(width, height, texture, pixels);
   entry->view = entry->sheet->Whole();
   FindShownTexels(entry->view);
@@ -205,6 +207,7 @@ void CutImage(int image, int from, int left, int top, int right, int bottom) {
   cut.view.height = bottom - top;
   FindShownTexels(cut.view);
   *state.images.FindOrCreate(image) = std::move(cut);
+  ++state.generation;
 }
 
 namespace kit {
@@ -216,12 +219,18 @@ const ImageView* FindImage(int number) {
 
 bool RemoveImage(int number) {
   if (!state.images.Erase(number)) return false;
+  ++state.generation;
   // The textures' memory is the GL's: most of it goes back only with the heap's free pages.
   if (state.images.TakeShrink()) system::ReturnFreeHeap();
   return true;
 }
 
-void ResetImages() { state.images.Clear(); }
+void ResetImages() {
+  state.images.Clear();
+  ++state.generation;
+}
+
+unsigned ImageGeneration() { return state.generation; }
 
 std::vector<std::uint32_t> ReadBackBuffer(int& width, int& height) {
   width = DisplayWidth();

@@ -8,8 +8,9 @@ namespace kit {
 
 // Calls go downwards only: window.cpp (start-up and the display) calls every module below it;
 // frame.cpp calls sprites.cpp, objects.cpp and input.cpp, and the modules that draw into the
-// frame (text.cpp, images.cpp, shapes.cpp) call its StartFrameIfDue; sprites.cpp calls
-// images.cpp; all of them may call display.cpp, which calls none of them. file_input.h
+// frame (text.cpp, images.cpp, shapes.cpp) call its StartFrameIfDue; sprites.cpp and
+// objects.cpp call images.cpp (objects see a deleted or replaced image through
+// ImageGeneration); all of them may call display.cpp, which calls none of them. file_input.h
 // (reading the files a program names, and the one line on a bad one) is below them all, above
 // system/.
 
@@ -67,6 +68,9 @@ const ImageView* FindImage(int number);
 // DeleteImage (sprites.cpp) calls it and removes the sprites showing it.
 bool RemoveImage(int number);
 void ResetImages();
+// Changes whenever an image's texture goes (deleted, replaced, reset), so a module holding
+// textures looks its images up again only then.
+unsigned ImageGeneration();
 
 // ---- sprites.cpp ----
 bool AnySpriteExists();

@@ -209,7 +209,38 @@ void PlaceObject(int object, float x, float y, float z);
 void SetObjectAngles(int object, float x, float y, float z);
 /// Material: diffuse = colour / 255, ambient white, no specular, no emission.
 void SetObjectColour(int object, std::uint32_t colour);
-/// Removes the object; its number is free for a new CreateCube.
+/// Makes `object` a lit sphere of this diameter, centred, at the origin, round at any size
+/// (smooth normals); with the same placing, angles, colour, scale and deletion as a cube.
+/// A diameter that is not a positive finite real is refused.
+void CreateSphere(int object, float diameter);
+/// Makes `object` a flat width×height rectangle, centred, at the origin, in the plane z = 0,
+/// facing the default camera (−z) at angles 0 and lit and seen on that front only; angles
+/// (90, 0, 0) lay it down as a floor facing up. Sizes that are not positive finite reals are
+/// refused.
+void CreatePlane(int object, float width, float height);
+/// Factors along the object's own x, y and z axes (1 is as made), applied before its angles:
+/// a cube scaled (1, 4, 1) is a pillar whatever it is turned to. Factors that are not
+/// positive finite reals are refused.
+void ScaleObject(int object, float x, float y, float z);
+/// Shows image `image` on the object: on each face of a cube (upright on the four sides, its
+/// top row away from the camera on the top face), once around a sphere (its top row at the
+/// top pole, its middle column facing the default camera), once over a plane (upright, as
+/// seen from the front). Lit as the colour is, and SetObjectColour tints it; smoothed and
+/// mipmapped, so a far object does not shimmer. The image must exist; when it is deleted the
+/// object shows its colour again, and when it is grabbed or loaded again the object shows the
+/// new picture. Making the object again takes the image off.
+void TextureObject(int object, int image);
+/// True when the two objects' shapes, as placed, turned and scaled, meet (touching counts):
+/// exact for two spheres scaled alike on all axes and for such a sphere and a box; a sphere
+/// scaled unevenly (an ellipsoid) counts as its bounding box, and a plane as a box of no
+/// thickness. False for an object that does not exist (recording the error); an object
+/// meets itself.
+bool ObjectsCollide(int a, int b);
+/// The number of the nearest object whose shape the ray from camera 0 through back-buffer
+/// pixel (x, y) meets between its near and far planes, by the projection the picture is drawn
+/// with; 0 for none. A pixel off the back buffer is refused (0).
+int ObjectAtPoint(int x, int y);
+/// Removes the object; its number is free for a new CreateCube, CreateSphere or CreatePlane.
 void DeleteObject(int object);
 /// Creating objects will not move or aim the camera.
 void DisableAutoCamera();

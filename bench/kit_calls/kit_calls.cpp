@@ -86,6 +86,73 @@ void BM_PresentFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// ---- Collision and picking over 1,000 objects ----
+// The scene's cubes give way to 1,000 objects of every kind, spread over the camera's view,
+// turned and scaled: a third cubes, a third spheres (every other one scaled unevenly), a third
+// planes. Registered last, since they take the scene's objects away.
+constexpr int GeometryCount = 1000;
+constexpr int GeometryFirst = 5001;
+
+void MakeGeometryWorld() {
+  static bool made = false;
+  if (made) return;
+  made = true;
+  for (int i = 1; i <= 416; ++i) DeleteObject(i);
+  for (int i = 0; i < GeometryCount; ++i) {
+    const int object = GeometryFirst + i;
+    switch (i % 3) {
+      case 0: CreateCube(object, 6 + RandomReal(10)); break;
+      case 1: CreateSphere(object, 6 + RandomReal(10)); break;
+      default: CreatePlane(object, 6 + RandomReal(10), 6 + RandomReal(10)); break;
+    }
+    PlaceObject(object, RandomReal(300) - 150, RandomReal(220) - 110, RandomReal(400) - 100);
+    SetObjectAngles(object, RandomReal(360), RandomReal(360), RandomReal(360));
+    if (i % 6 != 1) ScaleObject(object, 0.5f + RandomReal(2), 0.5f + RandomReal(2), 0.5f + RandomReal(2));
+  }
+}
+
+// A moved ball against every one of the 1,000: what a game asks each frame.
+void BM_ObjectsCollide1000(benchmark::State& state) {
+  MakeGeometryWorld();
+  constexpr int Ball = GeometryFirst;
+  float x = 0;
+  RunCounted(state, [&](const bench::Scene&) {
+    x = x > 100 ? -100 : x + 1;
+    PlaceObject(Ball, x, 0, 50);
+    int met = 0;
+    for (int i = 1; i < GeometryCount; ++i) met += ObjectsCollide(Ball, GeometryFirst + i);
+    benchmark::DoNotOptimize(met);
+  });
+}
+BENCHMARK(BM_ObjectsCollide1000)->Unit(benchmark::kMicrosecond);
+
+// One pick through 1,000 objects whose shapes are known (none moved since the last pick)...
+void BM_ObjectAtPoint1000(benchmark::State& state) {
+  MakeGeometryWorld();
+  int x = 0;
+  RunCounted(state, [&](const bench::Scene&) {
+    x = (x + 37) % 1024;
+    benchmark::DoNotOptimize(ObjectAtPoint(x, (x * 7) % 768));
+  });
+}
+BENCHMARK(BM_ObjectAtPoint1000)->Unit(benchmark::kMicrosecond);
+
+// ...and after every one of them moved: the pick makes each shape again (its angles' sines).
+// The 1,000 PlaceObject calls are in the time too.
+void BM_ObjectAtPoint1000Moved(benchmark::State& state) {
+  MakeGeometryWorld();
+  int x = 0;
+  float z = 0;
+  RunCounted(state, [&](const bench::Scene&) {
+    x = (x + 37) % 1024;
+    z = z > 10 ? 0 : z + 0.5f;
+    for (int i = 0; i < GeometryCount; ++i) PlaceObject(GeometryFirst + i, 0, 0, z + i * 0.1f);
+    for (int i = 0; i < GeometryCount; ++i) SetObjectAngles(GeometryFirst + i, z, z, z);
+    benchmark::DoNotOptimize(ObjectAtPoint(x, (x * 7) % 768));
+  });
+}
+BENCHMARK(BM_ObjectAtPoint1000Moved)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -2,7 +2,11 @@
 // and prints the same frame-time line as the floor renderer.
 //
 //   throughput [--load K] [--frames N] [--warmup W] [--pace FPS] [--snapshot FILE.ppm]
-//              [--csv FILE]
+//              [--csv FILE] [--variant cubes|spheres|bare-spheres]
+//
+// --variant spheres makes every cube a sphere of the cube's edge showing the sprites' image
+// (TextureObject), lit, moved and turned as the cubes are: the textured sphere's cost beside
+// the cube's; bare-spheres leaves the image off.
 //
 // Each frame makes the frame loop's calls (frame rate, print, hand-over of every sprite and
 // cube) and one motion step, then PresentFrame. The hand-over happens on every frame, also
@@ -38,6 +42,18 @@ int main(int argc, char** argv) {
   kit::ResetRandomGenerator();
   bench::Scene scene = bench::MakeScene(options.load);
   bench::SetUpKit(scene, options.pace, 0);
+  const bool bare = options.variant == "bare-spheres";
+  const bool spheres = bare || options.variant == "spheres";
+  if (!spheres && options.variant != "plain" && options.variant != "cubes") {
+    std::fprintf(stderr, "throughput: no variant %s (cubes, spheres, bare-spheres)\n",
+                 options.variant.c_str());
+    return 2;
+  }
+  for (int i = 0; spheres && i < scene.CubeCount(); ++i) {
+    CreateSphere(i + 1, bench::CubeEdge);
+    SetObjectColour(i + 1, scene.cubeColour[i]);
+    if (!bare) TextureObject(i + 1, 1);
+  }
 
   std::vector<std::int64_t> frameNs;
   frameNs.reserve(static_cast<std::size_t>(options.frames));
@@ -76,7 +92,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "throughput: could not write %s\n", options.snapshot.c_str());
     }
   }
-  std::printf("%s\n", bench::FormatStats("kit", options.load, stats).c_str());
+  std::printf("%s\n", bench::FormatStats(bare ? "kit-bare-spheres" : spheres ? "kit-spheres" : "kit", options.load, stats).c_str());
   kit::ShutDown();
   return 0;
 }

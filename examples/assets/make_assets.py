@@ -2,8 +2,10 @@
 """Makes the examples' files in this folder: spot.png, the sprite field's image (32x32 RGBA, a
 round spot, bright in the middle, with a soft edge in its own alpha); walker.png, the sheet
 walk's figure (four 24x32 frames side by side of a figure walking to the right, transparent
-round it); and blip.wav, the interactive example's sound (a fifth of a second of a tone rising from 440 to 880 Hz, faded
-in and out, 22,050 Hz mono 16-bit).
+round it); blip.wav, the interactive example's sound (a fifth of a second of a tone rising
+from 440 to 880 Hz, faded in and out, 22,050 Hz mono 16-bit); and the ball room's textures:
+crate.png (64x64, boards in a frame with a cross brace) and floor.png (128x128, tiles of two
+greys with grout).
 
 Usage: python3 examples/assets/make_assets.py
 Plain Python (zlib and struct); the PNG and the WAV are written here, chunk by chunk.
@@ -68,6 +70,27 @@ def walker(x, y):
     return 0, 0, 0, 0
 
 
+def crate(x, y):
+    # Light boards running across, in a darker frame 6 texels wide, with a diagonal brace.
+    frame = x < 6 or y < 6 or x > 57 or y > 57
+    brace = abs(x - y) < 5 and not frame
+    seam = (y % 13) == 0
+    grain = ((x * 7 + y * 3) % 11) * 2
+    if frame or brace:
+        return 120 + grain // 2, 78 + grain // 2, 38, 255
+    if seam:
+        return 110, 74, 36, 255
+    return 196 - grain, 148 - grain, 82 - grain // 2, 255
+
+
+def floor(x, y):
+    # 32x32 tiles, alternating two greys, with 2-texel grout between them.
+    if x % 32 < 2 or y % 32 < 2:
+        return 70, 70, 76, 255
+    light = ((x // 32) + (y // 32)) % 2 == 0
+    return (200, 200, 190, 255) if light else (150, 150, 160, 255)
+
+
 def blip(rate=22050, seconds=0.2):
     frames = int(rate * seconds)
     samples, phase = [], 0.0
@@ -93,3 +116,7 @@ print("walker.png")
 with open(os.path.join(here, "blip.wav"), "wb") as fh:
     fh.write(blip())
 print("blip.wav")
+for name, side, pixel in (("crate.png", 64, crate), ("floor.png", 128, floor)):
+    with open(os.path.join(here, name), "wb") as fh:
+        fh.write(png_rgba(side, side, pixel))
+    print(name)

@@ -12,6 +12,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtx/euler_angles.hpp>
 #include <glm/mat4x4.hpp>
+#include <glm/matrix.hpp>
 
 namespace kit {
 namespace {
@@ -84,13 +85,25 @@ Mat4 LookAlongLeftHanded(Vec3 eye, Vec3 forward, Vec3 up) {
 }
 
 Mat4 ObjectMatrix(Vec3 position, Vec3 anglesDegrees, float scale) {
+  return ObjectMatrix(position, anglesDegrees, Vec3{scale, scale, scale});
+}
+
+Mat4 Inverse(const Mat4& a) { return FromGlm(glm::inverse(ToGlm(a))); }
+
+Axes ObjectAxes(Vec3 anglesDegrees) {
+  const glm::mat4 r = glm::eulerAngleZYX(RadiansOf(anglesDegrees.z), RadiansOf(anglesDegrees.y),
+                                         RadiansOf(anglesDegrees.x));
+  return {FromGlm(glm::vec3(r[0])), FromGlm(glm::vec3(r[1])), FromGlm(glm::vec3(r[2]))};
+}
+
+Mat4 ObjectMatrix(Vec3 position, Vec3 anglesDegrees, Vec3 scale) {
   // The renderer builds one per changed object every frame. eulerAngleZYX is Rz · Ry · Rx
   // written out, with float sines (several times cheaper than double ones); scaling the
   // columns and setting the last one stand for the two general 4×4 products S and T would
   // cost.
   glm::mat4 r = glm::eulerAngleZYX(RadiansOf(anglesDegrees.z), RadiansOf(anglesDegrees.y),
                                    RadiansOf(anglesDegrees.x));
-  r = glm::scale(r, glm::vec3(scale));
+  r = glm::scale(r, ToGlm(scale));
   r[3] = glm::vec4(ToGlm(position), 1.0f);
   return FromGlm(r);
 }

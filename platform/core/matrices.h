@@ -43,6 +43,15 @@ Mat4 LookAlongLeftHanded(Vec3 eye, Vec3 forward, Vec3 up);
 // An object's world matrix: uniform scale, then rotation about x, then y, then z (degrees,
 // not wrapped), then the translation to `position`.
 Mat4 ObjectMatrix(Vec3 position, Vec3 anglesDegrees, float scale);
+// The same with a scale along each of the object's own axes, applied before the angles.
+Mat4 ObjectMatrix(Vec3 position, Vec3 anglesDegrees, Vec3 scale);
+// The object's own axes in the world (the columns of ObjectMatrix's rotation): unit vectors.
+struct Axes {
+  Vec3 x, y, z;
+};
+Axes ObjectAxes(Vec3 anglesDegrees);
+// The inverse of an invertible matrix.
+Mat4 Inverse(const Mat4& a);
 
 // The unit box centred on the origin: one normal per face, so 24 vertices and 36 indices.
 // Each triangle winds counter-clockwise as seen from outside the box in the left-handed

@@ -29,6 +29,7 @@
 #include "platform/gl/window_surface.h"
 #include "platform/gl/gl.h"
 #include "platform/gl/gl_util.h"
+#include "platform/gl/renderers.h"
 
 namespace kit::backend {
 namespace {
@@ -353,6 +354,7 @@ void ReadTexture(int texture, int width, int height, std::uint32_t* out) {
 void DestroyTexture(int texture) {
   if (state.framebuffer == 0 || texture <= 0) return;
   const GLuint name = static_cast<GLuint>(texture);
+  ForgetMeshTexture(name);
   glDeleteTextures(1, &name);
 }
 

@@ -1,6 +1,13 @@
 // Meshes: the unit box in one vertex and index buffer, drawn instanced from one instance
 // buffer (three matrix rows and a diffuse colour per object). Lighting is per face: the
 // normal is constant over a face, so the vertex shader lights it and passes the colour flat.
+// The other shapes (a textured box, the plane, the sphere) share a second vertex buffer and
+// the same instances, and are lit per pixel by two more programs: the surface program
+// (normals and texture coordinates from the mesh) and the sphere program, which draws the
+// box's back faces and ray-casts each pixel to the ellipsoid inside, in the object's own
+// space, writing the hit's depth. A tessellated sphere round at 1024×768 costs llvmpipe
+// hundreds of triangles an object on the main thread; this one costs a cube's twelve. A
+// textured sphere takes one mipmap level for all of it, from its size on the screen.
 //
 // The box is drawn from its 8 corners rather than 24 face vertices: llvmpipe shades each
 // vertex on the main thread, which bounds the frame at high loads. A flat output takes the
@@ -10,6 +17,9 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/backend_draw.h"
 #include "platform/core/matrices.h"
@@ -19,13 +29,17 @@
 namespace kit::backend {
 namespace {
 
-constexpr const char* VertexShader = R"(
+// What every mesh program takes: a unit mesh's vertex and an instance's rows and colour.
+constexpr const char* MeshInputs = R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 layout(location = 2) in vec4 row0;
 layout(location = 3) in vec4 row1;
 layout(location = 4) in vec4 row2;
 layout(location = 5) in vec4 diffuse;
+)";
+
+constexpr const char* VertexShader = R"(
 uniform mat4 viewProjection;
 uniform vec3 ambient;
 uniform vec3 lightColour;
@@ -47,6 +61,124 @@ out vec4 fragment;
 void main() { fragment = vec4(colour, 1.0); }
 )";
 
+// The shapes' program, in two forms: SPHERE 1 ray-casts the ellipsoid in the box it is
+// drawn on. The normal matrix is the inverse transpose of the rows' 3×3 part, so scaling
+// along one axis leaves the lighting right.
+constexpr const char* ShapeVertexShader = R"(
+layout(location = 6) in vec2 texCoord;
+uniform mat4 viewProjection;
+uniform vec3 eye;
+uniform float halfBufferHeight;
+uniform bool textured;
+uniform sampler2D image;
+uniform vec4 frame;
+flat out vec3 tint;
+#if SPHERE
+out vec3 objectPoint;
+flat out vec3 eyeInObject;
+flat out mat3 normalMatrix;
+flat out vec4 world0;
+flat out vec4 world1;
+flat out vec4 world2;
+flat out float lod;
+const float Pi = 3.14159265358979;
+#else
+out vec3 worldNormal;
+out vec2 uv;
+#endif
+void main() {
+  vec4 p = vec4(position, 1.0);
+  mat3 linear = transpose(mat3(row0.xyz, row1.xyz, row2.xyz));
+  mat3 inverted = inverse(linear);
+  tint = ATTRIBUTE_COLOUR(diffuse).rgb;
+#if SPHERE
+  normalMatrix = transpose(inverted);
+  eyeInObject = inverted * (eye - vec3(row0.w, row1.w, row2.w));
+  objectPoint = position;
+  world0 = row0;
+  world1 = row1;
+  world2 = row2;
+  // One mipmap level for the whole sphere, from its size on the screen: the image's width
+  // goes once round its equator, its height from pole to pole. Derivatives in the fragment
+  // shader would break at the seam and the poles and need the pixels outside the outline.
+  lod = 0.0;
+  if (textured) {
+    float w = max((viewProjection * vec4(row0.w, row1.w, row2.w, 1.0)).w, 1.0);
+    float diameter = max(max(length(linear[0]), length(linear[1])), length(linear[2]));
+    float pixels = Pi * diameter * halfBufferHeight * viewProjection[1][1] / w;
+    vec2 size = vec2(textureSize(image, 0)) * frame.zw;
+    lod = log2(max(max(size.x, 2.0 * size.y) / max(pixels, 1e-6), 1.0));
+  }
+#else
+  worldNormal = transpose(inverted) * normal;
+  uv = texCoord;
+#endif
+  gl_Position = viewProjection * vec4(dot(row0, p), dot(row1, p), dot(row2, p), 1.0);
+}
+)";
+
+constexpr const char* ShapeFragmentShader = R"(
+flat in vec3 tint;
+#if SPHERE
+in vec3 objectPoint;
+flat in vec3 eyeInObject;
+flat in mat3 normalMatrix;
+flat in vec4 world0;
+flat in vec4 world1;
+flat in vec4 world2;
+flat in float lod;
+#else
+in vec3 worldNormal;
+in vec2 uv;
+#endif
+uniform mat4 viewProjection;
+uniform vec3 ambient;
+uniform vec3 lightColour;
+uniform vec3 toLight;
+uniform bool textured;
+uniform sampler2D image;
+uniform vec4 frame;
+out vec4 fragment;
+const float Pi = 3.14159265358979;
+void main() {
+  vec3 diffuse = tint;
+#if SPHERE
+  // The ray from the eye through this point of the box, against the sphere of radius 0.5.
+  vec3 d = objectPoint - eyeInObject;
+  float a = dot(d, d), b = dot(eyeInObject, d), c = dot(eyeInObject, eyeInObject) - 0.25;
+  float disc = b * b - a * c;
+  if (disc < 0.0) discard;
+  float t = (-b - sqrt(disc)) / a;
+  if (t < 0.0) discard;
+  vec3 q = eyeInObject + t * d;
+  vec3 n = normalMatrix * q;
+  vec4 hit = vec4(q, 1.0);
+  vec4 clip = viewProjection * vec4(dot(world0, hit), dot(world1, hit), dot(world2, hit), 1.0);
+  gl_FragDepth = clamp(clip.z / clip.w * 0.5 + 0.5, 0.0, 1.0);
+  if (textured) {
+    // Once around: u from the back through the front (0.5, facing −z) to the back, v from the
+    // top pole (0) to the bottom one (1).
+    vec3 s = normalize(q);
+    float u = 0.5 + atan(s.x, -s.z) / (2.0 * Pi);
+    float v = acos(clamp(s.y, -1.0, 1.0)) / Pi;
+    diffuse *= textureLod(image, frame.xy + vec2(u, v) * frame.zw, lod).rgb;
+  }
+#else
+  vec3 n = worldNormal;
+  if (textured) diffuse *= texture(image, frame.xy + uv * frame.zw).rgb;
+#endif
+  float lit = max(dot(normalize(n), toLight), 0.0);
+  fragment = vec4(min(ambient + lightColour * diffuse * lit, vec3(1.0)), 1.0);
+}
+)";
+
+// One form of the shapes' program.
+struct ShapeProgram {
+  GLuint program = 0;
+  GLint viewProjection = -1, eye = -1, ambient = -1, lightColour = -1, toLight = -1,
+        textured = -1, image = -1, halfBufferHeight = -1, frame = -1;
+};
+
 struct {
   GLuint program = 0;
   GLint viewProjection = -1, ambient = -1, lightColour = -1, toLight = -1;
@@ -55,10 +187,32 @@ struct {
   GLuint boxIndices = 0;
   GLuint instances = 0;
   int capacity = 0;  // instances the buffer holds
+  ShapeProgram surface, sphere;
+  GLuint shapeVao = 0;
+  GLuint shapeVertices = 0;
+  GLuint shapeIndices = 0;
+  GLuint clampedSampler = 0;  // faces and planes
+  GLuint wrappedSampler = 0;  // spheres: around in u
+  std::vector<GLuint> mipmapped;  // textures whose mipmaps this renderer made
+  int bufferHeight = 0;           // of the draw under way
 } state;
 
 constexpr GLsizei Stride = sizeof(MeshInstance);
-constexpr int BoxMeshId = 1;  // the only mesh so far
+constexpr int BoxMeshId = 1;
+constexpr int FacedBoxMeshId = 2;
+constexpr int SphereMeshId = 3;
+constexpr int PlaneMeshId = 4;
+
+// The shapes' vertices: the box's 24 face vertices, then the plane's 4; indices likewise.
+struct ShapeVertex {
+  Vec3 position;
+  Vec3 normal;
+  float u, v;
+};
+constexpr int PlaneFirstVertex = BoxVertexCount;
+constexpr int ShapeVertexCount = BoxVertexCount + 4;
+constexpr int PlaneIndexCount = 6;
+constexpr int ShapeIndexCount = BoxIndexCount + PlaneIndexCount;
 
 // llvmpipe bins every triangle on the main thread, and its rasteriser threads start on what
 // is binned only at a flush. A large run is drawn in a few pieces, flushed between, so the
@@ -139,6 +293,75 @@ CornerBox MakeCornerBox() {
   return out;
 }
 
+struct ShapeGeometry {
+  std::array<ShapeVertex, ShapeVertexCount> vertices{};
+  std::array<unsigned short, ShapeIndexCount> indices{};
+};
+
+ShapeGeometry MakeShapes() {
+  const BoxGeometry box = UnitBox();
+  ShapeGeometry out;
+  // UnitBox's corners go round each face as (−u, −v), (u, −v), (u, v), (−u, v) in the face's
+  // own axes, v up the picture: the image's top row along the top edge.
+  constexpr float Corners[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  for (int i = 0; i < BoxVertexCount; ++i) {
+    out.vertices[i] = {box.vertices[i].position, box.vertices[i].normal, Corners[i % 4][0],
+                       Corners[i % 4][1]};
+  }
+  for (int i = 0; i < BoxIndexCount; ++i) out.indices[i] = box.indices[i];
+  // The plane is the box's −z face (the first) moved to z = 0.
+  for (int k = 0; k < 4; ++k) {
+    ShapeVertex corner = out.vertices[k];
+    corner.position.z = 0;
+    out.vertices[PlaneFirstVertex + k] = corner;
+  }
+  for (int i = 0; i < PlaneIndexCount; ++i) {
+    out.indices[BoxIndexCount + i] = static_cast<unsigned short>(PlaneFirstVertex + box.indices[i]);
+  }
+  return out;
+}
+
+bool CompileShapeProgram(ShapeProgram& shape, const char* name, bool sphere) {
+  const std::string form = sphere ? "#define SPHERE 1\n" : "#define SPHERE 0\n";
+  const std::string vertex = form + MeshInputs + ShapeVertexShader;
+  const std::string fragment = form + ShapeFragmentShader;
+  shape.program = CompileProgram(name, vertex.c_str(), fragment.c_str());
+  if (shape.program == 0) return false;
+  const GLuint p = shape.program;
+  shape.viewProjection = glGetUniformLocation(p, "viewProjection");
+  shape.eye = glGetUniformLocation(p, "eye");
+  shape.ambient = glGetUniformLocation(p, "ambient");
+  shape.lightColour = glGetUniformLocation(p, "lightColour");
+  shape.toLight = glGetUniformLocation(p, "toLight");
+  shape.textured = glGetUniformLocation(p, "textured");
+  shape.halfBufferHeight = glGetUniformLocation(p, "halfBufferHeight");
+  shape.frame = glGetUniformLocation(p, "frame");
+  shape.image = glGetUniformLocation(p, "image");
+  glUseProgram(p);
+  glUniform1i(shape.image, 0);
+  glUseProgram(0);
+  return true;
+}
+
+GLuint MakeSampler(GLint wrapS) {
+  GLuint sampler = 0;
+  glGenSamplers(1, &sampler);
+  glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrapS);
+  glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return sampler;
+}
+
+// The texture's mipmaps, made the first time an object shows it.
+void EnsureMipmaps(GLuint texture) {
+  if (std::find(state.mipmapped.begin(), state.mipmapped.end(), texture) != state.mipmapped.end())
+    return;
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  state.mipmapped.push_back(texture);
+}
+
 void PointInstancesAt(int first) {
   const std::uintptr_t base = static_cast<std::uintptr_t>(first) * Stride;
   for (GLuint row = 0; row < 3; ++row) {
@@ -166,7 +389,8 @@ void Upload(const MeshInstance* instances, int count, int changedFirst, int chan
 }  // namespace
 
 bool InitMeshRenderer() {
-  state.program = CompileProgram("meshes", VertexShader, FragmentShader);
+  state.program =
+      CompileProgram("meshes", (std::string(MeshInputs) + VertexShader).c_str(), FragmentShader);
   if (state.program == 0) return false;
   state.viewProjection = glGetUniformLocation(state.program, "viewProjection");
   state.ambient = glGetUniformLocation(state.program, "ambient");
@@ -194,6 +418,35 @@ bool InitMeshRenderer() {
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  if (!CompileShapeProgram(state.surface, "surfaces", false) ||
+      !CompileShapeProgram(state.sphere, "spheres", true)) {
+    return false;
+  }
+  const ShapeGeometry shapes = MakeShapes();
+  glGenVertexArrays(1, &state.shapeVao);
+  glBindVertexArray(state.shapeVao);
+  glGenBuffers(1, &state.shapeVertices);
+  glBindBuffer(GL_ARRAY_BUFFER, state.shapeVertices);
+  glBufferData(GL_ARRAY_BUFFER, sizeof shapes.vertices, shapes.vertices.data(), GL_STATIC_DRAW);
+  FloatAttribute(0, 3, sizeof(ShapeVertex), offsetof(ShapeVertex, position));
+  FloatAttribute(1, 3, sizeof(ShapeVertex), offsetof(ShapeVertex, normal));
+  FloatAttribute(6, 2, sizeof(ShapeVertex), offsetof(ShapeVertex, u));
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  glEnableVertexAttribArray(6);
+  glGenBuffers(1, &state.shapeIndices);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, state.shapeIndices);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof shapes.indices, shapes.indices.data(),
+               GL_STATIC_DRAW);
+  for (GLuint i = 2; i <= 5; ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribDivisor(i, 1);
+  }
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  state.clampedSampler = MakeSampler(GL_CLAMP_TO_EDGE);
+  state.wrappedSampler = MakeSampler(GL_REPEAT);
   // Set once for the context rather than around each draw (a state change llvmpipe
   // revalidates): the quad renderers' flat values are the same on every corner.
   UseProvokingCorner();
@@ -202,8 +455,16 @@ bool InitMeshRenderer() {
 
 void ShutDownMeshRenderer() {
   DeleteProgram(state.program);
+  DeleteProgram(state.surface.program);
+  DeleteProgram(state.sphere.program);
   if (state.vao) glDeleteVertexArrays(1, &state.vao);
-  const GLuint buffers[] = {state.boxVertices, state.boxIndices, state.instances};
+  if (state.shapeVao) glDeleteVertexArrays(1, &state.shapeVao);
+  const GLuint samplers[] = {state.clampedSampler, state.wrappedSampler};
+  for (GLuint s : samplers) {
+    if (s) glDeleteSamplers(1, &s);
+  }
+  const GLuint buffers[] = {state.boxVertices, state.boxIndices, state.instances,
+                            state.shapeVertices, state.shapeIndices};
   for (GLuint b : buffers) {
     if (b) glDeleteBuffers(1, &b);
   }
@@ -211,11 +472,67 @@ void ShutDownMeshRenderer() {
 }
 
 int BoxMesh() { return state.program ? BoxMeshId : 0; }
+int FacedBoxMesh() { return state.program ? FacedBoxMeshId : 0; }
+int SphereMesh() { return state.program ? SphereMeshId : 0; }
+int PlaneMesh() { return state.program ? PlaneMeshId : 0; }
+
+void ForgetMeshTexture(GLuint texture) {
+  const auto at = std::find(state.mipmapped.begin(), state.mipmapped.end(), texture);
+  if (at != state.mipmapped.end()) state.mipmapped.erase(at);
+}
+
+namespace {
+
+void UseShapeProgram(const ShapeProgram& shape, const Mat4& viewProjection, Vec3 eye,
+                     const Lighting& lighting) {
+  glUseProgram(shape.program);
+  glUniform1f(shape.halfBufferHeight, static_cast<float>(state.bufferHeight) / 2);
+  glUniformMatrix4fv(shape.viewProjection, 1, GL_FALSE, viewProjection.m.data());
+  glUniform3f(shape.eye, eye.x, eye.y, eye.z);
+  glUniform3f(shape.ambient, lighting.ambient.x, lighting.ambient.y, lighting.ambient.z);
+  glUniform3f(shape.lightColour, lighting.lightColour.x, lighting.lightColour.y,
+              lighting.lightColour.z);
+  glUniform3f(shape.toLight, lighting.toLight.x, lighting.toLight.y, lighting.toLight.z);
+}
+
+// Each run after the untextured boxes: the shape's program, its texture and its faces.
+void DrawShapeRun(const MeshRun& run, const Mat4& viewProjection, Vec3 eye,
+                  const Lighting& lighting) {
+  const ShapeProgram& shape = run.mesh == SphereMeshId ? state.sphere : state.surface;
+  UseShapeProgram(shape, viewProjection, eye, lighting);
+  glBindVertexArray(state.shapeVao);
+  glUniform1i(shape.textured, run.texture != 0);
+  glUniform4f(shape.frame, run.frame[0], run.frame[1], run.frame[2], run.frame[3]);
+  glActiveTexture(GL_TEXTURE0);
+  if (run.texture != 0) {
+    const GLuint texture = static_cast<GLuint>(run.texture);
+    EnsureMipmaps(texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindSampler(0, run.mesh == SphereMeshId ? state.wrappedSampler : state.clampedSampler);
+  }
+  // The sphere is drawn on the box's far faces, so it shows with the eye inside its box too.
+  glCullFace(run.mesh == SphereMeshId ? GL_FRONT : GL_BACK);
+  const bool plane = run.mesh == PlaneMeshId;
+  const std::uintptr_t firstIndex = plane ? BoxIndexCount * sizeof(unsigned short) : 0;
+  PointInstancesAt(run.first);
+  glDrawElementsInstanced(GL_TRIANGLES, plane ? PlaneIndexCount : BoxIndexCount,
+                          GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(firstIndex), run.count);
+  CountDrawCall();
+  glCullFace(GL_BACK);
+  if (run.texture != 0) {
+    glBindSampler(0, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+}
+
+}  // namespace
 
 void DrawMeshRuns(const MeshInstance* instances, int instanceCount, int changedFirst,
                   int changedCount, const MeshRun* runs, int runCount,
-                  const Mat4& viewProjection, const Lighting& lighting) {
+                  const Mat4& viewProjection, Vec3 eye, int bufferHeight,
+                  const Lighting& lighting) {
   if (state.program == 0 || instanceCount <= 0) return;
+  state.bufferHeight = bufferHeight;
   glUseProgram(state.program);
   glUniformMatrix4fv(state.viewProjection, 1, GL_FALSE, viewProjection.m.data());
   glUniform3f(state.ambient, lighting.ambient.x, lighting.ambient.y, lighting.ambient.z);
@@ -232,11 +549,22 @@ void DrawMeshRuns(const MeshInstance* instances, int instanceCount, int changedF
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
   glDisable(GL_BLEND);
+  bool boxesBound = true;  // the box program and its vertices, as set above
   for (int r = 0; r < runCount; ++r) {
     const MeshRun& run = runs[r];
-    if (run.mesh != BoxMeshId || run.first < 0 || run.count <= 0 ||
+    if (run.mesh < BoxMeshId || run.mesh > PlaneMeshId || run.first < 0 || run.count <= 0 ||
         run.count > instanceCount - run.first) {
       continue;
+    }
+    if (run.mesh != BoxMeshId) {
+      DrawShapeRun(run, viewProjection, eye, lighting);
+      boxesBound = false;
+      continue;
+    }
+    if (!boxesBound) {
+      glUseProgram(state.program);  // its uniforms were set above and stay
+      glBindVertexArray(state.vao);
+      boxesBound = true;
     }
     // Pieces of about equal size, a flush between them (see MinPieceInstances).
     const int pieces = std::clamp(run.count / MinPieceInstances, 1, MaxPieces);

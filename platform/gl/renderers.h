@@ -18,6 +18,9 @@ void ShutDownTextRenderer();
 bool InitShapeRenderer();
 void ShutDownShapeRenderer();
 
+// The texture is being deleted: its mipmaps (made by the mesh renderer) go with it.
+void ForgetMeshTexture(GLuint texture);
+
 // Counts one GL draw call; every renderer calls it beside each glDraw*.
 void CountDrawCall();
 

@@ -26,6 +26,7 @@ build=$(cd "$build" && pwd) || e2e_fail "no build folder $2"
 jobs=${KIT_JOBS:-4}
 examples=(spinning_cube sprite_field frame_rate sheet_walk)
 interactive=move_sprite  # driven with keys and the mouse: run_move_sprite
+ball_room=ball_room      # steered and clicked: run_ball_room
 work=$E2E_TMP/work
 mkdir -p "$work"
 
@@ -298,6 +299,37 @@ run_move_sprite() {
   echo "$label: moved right, down and left under held arrows, marker placed and removed, text typed, ended at ($x, $y)"
 }
 
+# run_ball_room LABEL COMMAND...: examples/ball_room under an injected held key and a click:
+# Right held rolls the ball from x 0 into the crate on its right, where ObjectsCollide stops it
+# (the crate's left face at 50 − 15, the ball's radius 7: x 28 at most, 27 after whole steps);
+# a click on the tall crate (centre (−50, 15, 60) seen from (0, 40, −120): pixel (209, 305))
+# picks it through ObjectAtPoint. After Escape the program prints where the ball stopped.
+run_ball_room() {
+  local label=$1 x z stops
+  shift
+  e2e_start "$@"
+  e2e_wait_until "$label: a visible window" e2e_find_program_window
+  e2e_wait_until "$label: a 640x480 window showing more than the backdrop" window_drawn
+  hold Right 2.5
+  xdotool mousemove --window "$E2E_WID" 209 305 click 1
+  # No end anchor: a Windows program's lines end in CR LF.
+  e2e_wait_until "$label: the click picks the tall crate" grep -q '^picked crate 2' "$E2E_TMP/stdout"
+  if [ -n "${KIT_EXAMPLE_SHOTS:-}" ] && [ -n "${shot_name:-}" ]; then
+    window_drawn || e2e_fail "$label: the window no longer shows more than the backdrop"
+    cp "$shot" "$KIT_EXAMPLE_SHOTS/$shot_name.png" || e2e_fail "cannot save $shot_name.png"
+  fi
+  e2e_key "$E2E_WID" Escape
+  e2e_wait_exit
+  [ "$E2E_STATUS" = 0 ] || e2e_fail "$label: exit status $E2E_STATUS after Escape, want 0"
+  read -r x z stops <<<"$(tr -d '\r' <"$E2E_TMP/stdout" |
+    sed -nE 's/^ball at (-?[0-9]+) (-?[0-9]+), stopped ([0-9]+) times$/\1 \2 \3/p')"
+  { [ -n "$x" ] && [ "$x" -ge 20 ] && [ "$x" -le 28 ] && [ "$z" = 20 ] && [ "$stops" -gt 0 ]; } ||
+    e2e_fail "$label: printed '$(head -c 120 "$E2E_TMP/stdout")', want the ball stopped at the crate (x 20…28, z 20)"
+  if grep -q 'GL error' "$E2E_TMP/stderr"; then e2e_fail "$label: the kit reported GL errors"; fi
+  if grep -E 'kit: LoadImage' "$E2E_TMP/stderr" >&2; then e2e_fail "$label: a texture it names was not read"; fi
+  echo "$label: rolled right into the crate and stopped at x $x, picked the tall crate"
+}
+
 # archive BUILD GLOB: makes the build's CPack archive and prints its path.
 archive() {
   step "cpack ($1)" "$work/package.log" cmake --build "$1" --target package
@@ -323,6 +355,7 @@ linux() {
   done
   shot_name=$interactive run_move_sprite "$interactive (installed)" \
     "$work/examples/build/$interactive"
+  shot_name=$ball_room run_ball_room "$ball_room (installed)" "$work/examples/build/$ball_room"
   shot_name=game play_game "game (installed)" "$work/examples/build/game" "$work/game-audio.raw" \
     ./game
   play_game_pad "game's test build, with a pad" "$build/tests/game" "$work/pad-feed" \
@@ -365,6 +398,7 @@ linux() {
     run_example "$example (tar.gz)" "$work/examples-tgz/build/$example"
   done
   run_move_sprite "$interactive (tar.gz)" "$work/examples-tgz/build/$interactive"
+  run_ball_room "$ball_room (tar.gz)" "$work/examples-tgz/build/$ball_room"
   cd "$root" || exit 1
 }
 
@@ -387,7 +421,7 @@ windows() {
     -DKit_DIR="$prefix/lib/cmake/Kit"
 
   # The kit's entry brings the manifest (DPI awareness) as a resource no symbol refers to.
-  for example in "${examples[@]}" "$interactive"; do
+  for example in "${examples[@]}" "$interactive" "$ball_room"; do
     x86_64-w64-mingw32-objdump -h "$work/examples-zip/build/$example.exe" | grep -q '\.rsrc' ||
       e2e_fail "$example.exe has no resources: the kit's manifest (lib/kit/*.res) was not linked"
     # Its text, stored as it is: per-monitor DPI awareness, so the picture is drawn at the
@@ -405,6 +439,7 @@ windows() {
     run_example "$example.exe (ZIP, Wine)" "$KIT_WINE" "$work/examples-zip/build/$example.exe"
   done
   run_move_sprite "$interactive.exe (ZIP, Wine)" "$KIT_WINE" "$work/examples-zip/build/$interactive.exe"
+  run_ball_room "$ball_room.exe (ZIP, Wine)" "$KIT_WINE" "$work/examples-zip/build/$ball_room.exe"
   play_game "game.exe (ZIP, Wine)" "$work/examples-zip/build/game" \
     "Z:${work//\//\\}\\game-audio.raw" "$KIT_WINE" game.exe
   play_game_pad "game's test build .exe, with a pad (Wine)" "$build/tests/game" \

@@ -14,6 +14,8 @@
 // lower right a white one, both lit by an orange light with no ambient light; in the lower
 // left quarter (x 0…255, y 200…383) white lines, boxes and discs, some clipped at the
 // buffer's edges, whose every pixel page_picture.py works out from the shapes' rules.
+// In the upper middle a plane showing the stripes (x 160…255, y 16…47) and below it a red
+// sphere of diameter 60 at (−45, 53.4375, 0), lit by the same light.
 // It also loads a font from the files packaged beside it (fonts/, fuzz/font_corpus/).
 #include <cstdio>
 #include <cstdint>
@@ -196,6 +198,16 @@ void MakeScene() {
   SetObjectColour(2, PackColour(255, 255, 255));
   for (int i = 1; i <= 2; ++i) SetObjectAngles(i, 30, 40, 0);
   ExpectError(kit::KitError::None, "making the boxes");
+  // At z = 0, 300 from the camera, a unit is 192 / (0.6 × 300) = 1.0667 pixels.
+  CreatePlane(3, 90, 30);
+  PlaceObject(3, -45, 150, 0);
+  TextureObject(3, 2);
+  CreateSphere(4, 60);
+  PlaceObject(4, -45, 53.4375f, 0);
+  SetObjectColour(4, Red);
+  ExpectError(kit::KitError::None, "making the plane and the sphere");
+  Check(ObjectAtPoint(208, 32) == 3 && ObjectAtPoint(208, 135) == 4 && ObjectAtPoint(180, 70) == 0,
+        "ObjectAtPoint finds the plane, the sphere and nothing beside them");
 }
 
 }  // namespace

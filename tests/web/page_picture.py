@@ -32,6 +32,33 @@ Flats = [
 ]
 
 
+# The textured plane: the light (255, 128, 0) × the stripe × N·−L̂ = 0.272166 for its normal
+# (0, 0, −1); linear filtering blends a stripe into the next over a texel (4 pixels), so the
+# rim is wider.
+PlaneFlats = [
+    ("the plane's red stripe", 160, 16, (69, 0, 0)), ("the plane's green stripe", 192, 16, (0, 35, 0)),
+    ("the plane's blue stripe", 224, 16, (0, 0, 0)),
+]
+# The sphere: centre (−45, 53.4375, 0), radius 30, camera at z = −300, tan(half the view) = 0.6.
+SphereCentre, SphereRadius, CameraZ = (-45.0, 53.4375, 0.0), 30.0, -300.0
+ToLight = tuple(c / 0.734847 for c in (-0.1, 0.7, -0.2))
+
+
+def SphereAt(x, y):
+    """The model's red level at pixel (x, y)'s centre, or None off the sphere."""
+    d = ((x + 0.5) / 256 - 1) * 0.8, (1 - (y + 0.5) / 192) * 0.6, 1.0
+    o = tuple(-c for c in SphereCentre[:2]) + (CameraZ - SphereCentre[2],)
+    a = sum(c * c for c in d)
+    b = sum(p * q for p, q in zip(o, d))
+    c = sum(p * p for p in o) - SphereRadius ** 2
+    disc = b * b - a * c
+    if disc < 0:
+        return None
+    t = (-b - disc ** 0.5) / a
+    n = tuple((p + t * q) / SphereRadius for p, q in zip(o, d))
+    return round(255 * max(0.0, sum(p * q for p, q in zip(n, ToLight))))
+
+
 # page_check.cpp's DrawShapes, white on the backdrop in the box ShapesBox.
 ShapesBox = (0, 200, 256, 384)
 Lines = [(16, 208, 120, 236), (16, 372, 110, 250), (130, 210, 130, 300), (140, 300, 236, 206),
@@ -111,6 +138,33 @@ def Problems(picture):
                 what, len(unlike), len(shown), unlike[0]))
         if max(p[0] for p in shown) < 60:
             problems.append("%s: no face lit brighter than red %d" % (what, max(p[0] for p in shown)))
+    for what, left, top, colour in PlaneFlats:
+        wrong = [(x, y) for y in range(top + 4, top + 28) for x in range(left + 4, left + 28)
+                 if not Near(picture.getpixel((x, y)), colour)]
+        if wrong:
+            problems.append("%s: (%d, %d) is %s, want %s" % (
+                (what,) + wrong[0] + (picture.getpixel(wrong[0]), colour)))
+    # Every pixel of the sphere's quarter more than a pixel from its outline: the model's red
+    # (its normal worked out per pixel) somewhere within a pixel of it, or the backdrop.
+    wrong = []
+    for y in range(60, 196):
+        for x in range(160, 256):
+            around = [SphereAt(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)]
+            if any((r is None) != (around[4] is None) for r in around):
+                continue
+            got = picture.getpixel((x, y))
+            if around[4] is None:
+                fits, want = Near(got, Backdrop), Backdrop
+            else:
+                fits = (min(around) - Tolerance <= got[0] <= max(around) + Tolerance and
+                        got[1] <= Tolerance and got[2] <= Tolerance)
+                want = (around[4], 0, 0)
+            if not fits:
+                wrong.append((x, y, want))
+    if wrong:
+        x, y, want = wrong[0]
+        problems.append("the sphere: %d pixels unlike the model, e.g. (%d, %d) is %s, want %s" % (
+            len(wrong), x, y, picture.getpixel((x, y)), want))
     return problems
 
 

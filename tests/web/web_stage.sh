@@ -73,6 +73,8 @@ cmake --build "$scratch/build" -j "$jobs" >"$scratch/build.log" 2>&1 ||
 "$python" "$here/example_checks.py" "$scratch"/build/*-page || exit 1
 echo "---- move_sprite steered by held arrows, a click and Space in its page"
 "$python" "$here/move_sprite_checks.py" "$scratch/build/move_sprite-page" || exit 1
+echo "---- ball_room steered into a crate and clicked in its page"
+"$python" "$here/ball_room_checks.py" "$scratch/build/ball_room-page" || exit 1
 echo "---- the game (examples/game/) played in its page: a round with keys and mouse, one with a pad"
 "$python" "$root/tests/game/player.py" web "$scratch/build/game/game-page" --audio-tap \
   --rounds keys,pad

@@ -149,6 +149,10 @@ std::vector<WrongOrderCall> Calls() {
       {"CreateCube smallest edge", [] { CreateCube(NewObject, FLT_TRUE_MIN); }, None, None},
       {"CreateCube largest edge", [] { CreateCube(NewObject, FLT_MAX); }, None, None},
       {"CreateCube edge 0", [] { CreateCube(NewObject, 0.0f); }, Range, Range},
+      {"CreateSphere diameter 0", [] { CreateSphere(NewObject, 0.0f); }, Range, Range},
+      {"CreatePlane height 0", [] { CreatePlane(NewObject, 1, 0.0f); }, Range, Range},
+      {"ScaleObject factor 0", [] { ScaleObject(Object, 1, 0.0f, 1); }, KitError::NoSuchObject,
+       Range},
   });
   rows.insert(rows.end(), {
       {"SetCaption", [] { SetCaption("wrong order"); }, None, None},
@@ -174,6 +178,13 @@ std::vector<WrongOrderCall> Calls() {
       {"SetObjectAngles", [] { SetObjectAngles(Object, 1, 2, 3); }, KitError::NoSuchObject, None},
       {"SetObjectColour", [] { SetObjectColour(Object, PackColour(128, 128, 128)); },
        KitError::NoSuchObject, None},
+      {"CreateSphere", [] { CreateSphere(NewObject, 10); }, None, None},
+      {"CreatePlane", [] { CreatePlane(NewObject, 10, 20); }, None, None},
+      {"ScaleObject", [] { ScaleObject(Object, 1, 2, 3); }, KitError::NoSuchObject, None},
+      {"TextureObject", [] { TextureObject(Object, Image); }, KitError::NoSuchObject, None},
+      {"ObjectsCollide", [] { ObjectsCollide(Object, Object); }, KitError::NoSuchObject, None},
+      // Without a display the back buffer is 0×0, so no pixel is on it.
+      {"ObjectAtPoint", [] { ObjectAtPoint(1, 1); }, Range, None},
       {"DisableAutoCamera", [] { DisableAutoCamera(); }, None, None},
       {"PlaceCamera", [] { PlaceCamera(0, 0, -100); }, None, None},
       {"SetLightColour", [] { SetLightColour(0, 1, 2, 3); }, None, None},

@@ -400,7 +400,7 @@ bool ObjectsCollide(int a, int b) {
 
 int ObjectAtPoint(int x, int y) {
   using namespace kit;
-  const int width = DisplayWidth(), height = DisplayHeight();
+  const int width = kit::DisplayWidth(), height = kit::DisplayHeight();
   if (x < 0 || y < 0 || x >= width || y >= height) {
     Fail(KitError::ValueOutOfRange);
     return 0;

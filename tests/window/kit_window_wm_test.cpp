@@ -330,8 +330,20 @@ TEST(KitWindowUnderAWindowManager, TenFullscreenRoundTripsRestoreTheExactGeometr
   for (bool resizable : {true, false}) {
     SCOPED_TRACE(resizable ? "resizable" : "fixed size");
     AllowWindowResize(resizable);
-    ASSERT_TRUE(PresentUntil([&] { return kit::WindowResizable() == resizable; }));
-    const Where before = Now();
+    // The frame changes with the style (Windows draws a fixed window's border thinner, and
+    // the window system may take its time): wait until the geometry has held for 20 frames.
+    Where settled = Now();
+    int held = 0;
+    ASSERT_TRUE(PresentUntil([&] {
+      const Where now = Now();
+      held = Same(now, settled, resizable) && now.view.outerWidth == settled.view.outerWidth &&
+                     now.view.outerHeight == settled.view.outerHeight
+                 ? held + 1
+                 : 0;
+      settled = now;
+      return held >= 20;
+    })) << "the window never settled after AllowWindowResize";
+    const Where before = settled;
     for (int round = 1; round <= 10; ++round) {
       SCOPED_TRACE(testing::Message() << "round " << round);
       UseFullscreenDisplay();

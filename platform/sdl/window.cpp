@@ -501,6 +501,14 @@ bool PumpEvents() {
         system::ClientCorner(state.window, x, y) && (x != state.keptX || y != state.keptY)) {
       SDL_SetWindowPosition(state.window, state.keptX, state.keptY);
     }
+    // And its size: a resizable window can be given the fullscreen size again after it is
+    // back (Wine under openbox, about one trip in fifty), which is no choice of the user's.
+    if (state.keepingCorner && state.keepAfterCorrection && !state.fullscreen) {
+      int width = 0, height = 0;
+      SDL_GetWindowSize(state.window, &width, &height);
+      if (width != state.windowedWidth || height != state.windowedHeight)
+        SDL_SetWindowSize(state.window, state.windowedWidth, state.windowedHeight);
+    }
   }
   return EndRequested();
 }

@@ -225,16 +225,18 @@ struct Where {
   kit::WindowGeometry kit;
 };
 Where Now() { return {SystemView(), kit::ReadWindowGeometry()}; }
-// The client's size and corner, and the frame's corner, once the window is back to being as
-// resizable as it was (a fixed-size window goes fullscreen as a resizable one, whose frame
-// may be thicker or, under openbox, keep a grip below the client: the frame's size is not
-// compared).
+// The client's size and corner once the window is back to being as resizable as it was, and
+// for the kit's own resizable window the frame's corner too. A window made fixed-size after
+// it opened may have its frame redrawn on the way (a fixed window goes fullscreen as a
+// resizable one under openbox, which keeps a grip below the client; Windows changes the
+// style without redrawing the frame until the window next moves, a pixel thinner each side):
+// its client is compared, and the frame's size never is.
 bool Same(const Where& a, const Where& b, bool resizable) {
-  return kit::WindowResizable() == resizable && a.view.outerX == b.view.outerX &&
-         a.view.outerY == b.view.outerY && a.view.clientX == b.view.clientX &&
-         a.view.clientY == b.view.clientY && a.kit.clientWidth == b.kit.clientWidth &&
-         a.kit.clientHeight == b.kit.clientHeight && a.kit.clientX == b.kit.clientX &&
-         a.kit.clientY == b.kit.clientY;
+  return kit::WindowResizable() == resizable &&
+         (!resizable || (a.view.outerX == b.view.outerX && a.view.outerY == b.view.outerY)) &&
+         a.view.clientX == b.view.clientX && a.view.clientY == b.view.clientY &&
+         a.kit.clientWidth == b.kit.clientWidth && a.kit.clientHeight == b.kit.clientHeight &&
+         a.kit.clientX == b.kit.clientX && a.kit.clientY == b.kit.clientY;
 }
 std::string Describe(const Where& w) {
   return "outer " + std::to_string(w.view.outerX) + "," + std::to_string(w.view.outerY) + " " +
@@ -336,7 +338,9 @@ TEST(KitWindowUnderAWindowManager, TenFullscreenRoundTripsRestoreTheExactGeometr
     int held = 0;
     ASSERT_TRUE(PresentUntil([&] {
       const Where now = Now();
-      held = Same(now, settled, resizable) && now.view.outerWidth == settled.view.outerWidth &&
+      held = Same(now, settled, resizable) && now.view.outerX == settled.view.outerX &&
+                     now.view.outerY == settled.view.outerY &&
+                     now.view.outerWidth == settled.view.outerWidth &&
                      now.view.outerHeight == settled.view.outerHeight
                  ? held + 1
                  : 0;

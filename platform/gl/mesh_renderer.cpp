@@ -16,6 +16,7 @@
 // that corner in that place.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -61,9 +62,12 @@ out vec4 fragment;
 void main() { fragment = vec4(colour, 1.0); }
 )";
 
-// The shapes' program, in two forms: SPHERE 1 ray-casts the ellipsoid in the box it is
-// drawn on. The normal matrix is the inverse transpose of the rows' 3×3 part, so scaling
-// along one axis leaves the lighting right.
+// The shapes' program, in two forms: SPHERE 1 ray-casts the ellipsoid in the object's own
+// space, on the square that faces the eye and just covers the outline of the ellipsoid's
+// bounding sphere (onQuad; the plane's four corners), or on the box's back faces when the eye
+// is too near that sphere for the square (see SphereOnQuad). The square has about half the
+// box outline's pixels and a third of its corners. The normal matrix is the inverse transpose
+// of the rows' 3×3 part, so scaling along one axis leaves the lighting right.
 constexpr const char* ShapeVertexShader = R"(
 layout(location = 6) in vec2 texCoord;
 uniform mat4 viewProjection;
@@ -74,12 +78,12 @@ uniform sampler2D image;
 uniform vec4 frame;
 flat out vec3 tint;
 #if SPHERE
+uniform bool onQuad;
 out vec3 objectPoint;
 flat out vec3 eyeInObject;
 flat out mat3 normalMatrix;
-flat out vec4 world0;
-flat out vec4 world1;
-flat out vec4 world2;
+flat out vec4 clipZ;  // the clip z and w rows of viewProjection × the object's matrix
+flat out vec4 clipW;
 flat out float lod;
 const float Pi = 3.14159265358979;
 #else
@@ -92,28 +96,56 @@ void main() {
   mat3 inverted = inverse(linear);
   tint = ATTRIBUTE_COLOUR(diffuse).rgb;
 #if SPHERE
+  vec3 centre = vec3(row0.w, row1.w, row2.w);
   normalMatrix = transpose(inverted);
-  eyeInObject = inverted * (eye - vec3(row0.w, row1.w, row2.w));
-  objectPoint = position;
-  world0 = row0;
-  world1 = row1;
-  world2 = row2;
+  eyeInObject = inverted * (eye - centre);
+  vec4 rowZ = vec4(viewProjection[0][2], viewProjection[1][2], viewProjection[2][2], viewProjection[3][2]);
+  vec4 rowW = vec4(viewProjection[0][3], viewProjection[1][3], viewProjection[2][3], viewProjection[3][3]);
+  clipZ = rowZ.x * row0 + rowZ.y * row1 + rowZ.z * row2 + vec4(0.0, 0.0, 0.0, rowZ.w);
+  clipW = rowW.x * row0 + rowW.y * row1 + rowW.z * row2 + vec4(0.0, 0.0, 0.0, rowW.w);
+  float diameter = max(max(length(linear[0]), length(linear[1])), length(linear[2]));
   // One mipmap level for the whole sphere, from its size on the screen: the image's width
   // goes once round its equator, its height from pole to pole. Derivatives in the fragment
   // shader would break at the seam and the poles and need the pixels outside the outline.
   lod = 0.0;
   if (textured) {
-    float w = max((viewProjection * vec4(row0.w, row1.w, row2.w, 1.0)).w, 1.0);
-    float diameter = max(max(length(linear[0]), length(linear[1])), length(linear[2]));
+    float w = max((viewProjection * vec4(centre, 1.0)).w, 1.0);
     float pixels = Pi * diameter * halfBufferHeight * viewProjection[1][1] / w;
     vec2 size = vec2(textureSize(image, 0)) * frame.zw;
     lod = log2(max(max(size.x, 2.0 * size.y) / max(pixels, 1e-6), 1.0));
   }
+  vec3 world;
+  if (onQuad) {
+    // The rays from the eye that touch the bounding sphere (radius r at distance d) meet the
+    // plane through its centre square to them in a circle of radius r d / sqrt(d² − r²).
+    vec3 toCentre = centre - eye;
+    float d = length(toCentre);
+    vec3 forward = toCentre / d;
+    float r = 0.5 * diameter;
+    float s = r / d;
+    float halfSize = r * inversesqrt(1.0 - s * s) * 1.002;  // a hair over, for the rounding
+    // Its sides along the camera's right and up, squared to the ray: up (viewProjection's
+    // y row) is never along a ray to a sphere in view, right is the fallback that keeps
+    // the numbers finite.
+    vec3 up = vec3(viewProjection[0][1], viewProjection[1][1], viewProjection[2][1]);
+    vec3 side = cross(up, forward);
+    if (dot(side, side) < 1e-6 * dot(up, up)) {
+      side = vec3(viewProjection[0][0], viewProjection[1][0], viewProjection[2][0]);
+    }
+    side = normalize(side);
+    vec3 offset = 2.0 * halfSize * (position.x * side + position.y * cross(forward, side));
+    world = centre + offset;
+    objectPoint = inverted * offset;
+  } else {
+    world = vec3(dot(row0, p), dot(row1, p), dot(row2, p));
+    objectPoint = position;
+  }
+  gl_Position = viewProjection * vec4(world, 1.0);
 #else
   worldNormal = transpose(inverted) * normal;
   uv = texCoord;
-#endif
   gl_Position = viewProjection * vec4(dot(row0, p), dot(row1, p), dot(row2, p), 1.0);
+#endif
 }
 )";
 
@@ -123,15 +155,13 @@ flat in vec3 tint;
 in vec3 objectPoint;
 flat in vec3 eyeInObject;
 flat in mat3 normalMatrix;
-flat in vec4 world0;
-flat in vec4 world1;
-flat in vec4 world2;
+flat in vec4 clipZ;
+flat in vec4 clipW;
 flat in float lod;
 #else
 in vec3 worldNormal;
 in vec2 uv;
 #endif
-uniform mat4 viewProjection;
 uniform vec3 ambient;
 uniform vec3 lightColour;
 uniform vec3 toLight;
@@ -143,7 +173,7 @@ const float Pi = 3.14159265358979;
 void main() {
   vec3 diffuse = tint;
 #if SPHERE
-  // The ray from the eye through this point of the box, against the sphere of radius 0.5.
+  // The ray from the eye through this point, against the sphere of radius 0.5.
   vec3 d = objectPoint - eyeInObject;
   float a = dot(d, d), b = dot(eyeInObject, d), c = dot(eyeInObject, eyeInObject) - 0.25;
   float disc = b * b - a * c;
@@ -153,8 +183,7 @@ void main() {
   vec3 q = eyeInObject + t * d;
   vec3 n = normalMatrix * q;
   vec4 hit = vec4(q, 1.0);
-  vec4 clip = viewProjection * vec4(dot(world0, hit), dot(world1, hit), dot(world2, hit), 1.0);
-  gl_FragDepth = clamp(clip.z / clip.w * 0.5 + 0.5, 0.0, 1.0);
+  gl_FragDepth = clamp(dot(clipZ, hit) / dot(clipW, hit) * 0.5 + 0.5, 0.0, 1.0);
   if (textured) {
     // Once around: u from the back through the front (0.5, facing −z) to the back, v from the
     // top pole (0) to the bottom one (1).
@@ -176,7 +205,7 @@ void main() {
 struct ShapeProgram {
   GLuint program = 0;
   GLint viewProjection = -1, eye = -1, ambient = -1, lightColour = -1, toLight = -1,
-        textured = -1, image = -1, halfBufferHeight = -1, frame = -1;
+        textured = -1, image = -1, halfBufferHeight = -1, frame = -1, onQuad = -1;
 };
 
 struct {
@@ -337,6 +366,7 @@ bool CompileShapeProgram(ShapeProgram& shape, const char* name, bool sphere) {
   shape.halfBufferHeight = glGetUniformLocation(p, "halfBufferHeight");
   shape.frame = glGetUniformLocation(p, "frame");
   shape.image = glGetUniformLocation(p, "image");
+  shape.onQuad = glGetUniformLocation(p, "onQuad");
   glUseProgram(p);
   glUniform1i(shape.image, 0);
   glUseProgram(0);
@@ -495,10 +525,76 @@ void UseShapeProgram(const ShapeProgram& shape, const Mat4& viewProjection, Vec3
   glUniform3f(shape.toLight, lighting.toLight.x, lighting.toLight.y, lighting.toLight.z);
 }
 
+// Where a sphere can be drawn: on its square (the vertex shader's onQuad), on the box, or
+// either (nothing of it before the near plane). The square needs the eye well outside the
+// bounding sphere (d² > 2r²: the square is then at most 2√2 r across) and all of it beyond
+// the near plane; otherwise the box. Worked in double: a NaN, or a size or distance whose
+// squares float cannot hold, takes the box.
+enum class SphereFace { Quad, Box, Either };
+
+SphereFace SphereFaceOf(const MeshInstance& o, const Mat4& viewProjection, Vec3 eye) {
+  double widest = 0;  // the longest axis, squared
+  for (int column = 0; column < 3; ++column) {
+    double length = 0;
+    for (int row = 0; row < 3; ++row) length += double{o.rows[row][column]} * o.rows[row][column];
+    widest = std::max(widest, length);
+  }
+  const double cx = o.rows[0][3], cy = o.rows[1][3], cz = o.rows[2][3];
+  const double ex = cx - eye.x, ey = cy - eye.y, ez = cz - eye.z;
+  const double d2 = ex * ex + ey * ey + ez * ez;
+  const double r2 = widest / 4;
+  constexpr double FloatSquares = 1e30;
+  if (!(d2 > 2 * r2) || !(d2 < FloatSquares) || !(widest < FloatSquares) || !(r2 > 0)) {
+    return SphereFace::Box;
+  }
+  // The near plane is where clip z + w = 0; g grows away from it into the view.
+  double a[3];
+  for (int k = 0; k < 3; ++k) a[k] = double{viewProjection.At(2, k)} + viewProjection.At(3, k);
+  const double g = a[0] * cx + a[1] * cy + a[2] * cz + viewProjection.At(2, 3) +
+                   viewProjection.At(3, 3);
+  const double slope = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+  // The square lies within √2 × its half-size (r d / sqrt(d² − r²), a little over in the
+  // shader) of the centre, the box within √3 r.
+  const double squareReach = std::sqrt(2 * r2 * d2 / (d2 - r2)) * 1.01;
+  if (g > squareReach * slope) return SphereFace::Quad;
+  if (g < -std::max(squareReach, std::sqrt(3 * r2)) * slope) return SphereFace::Either;
+  return SphereFace::Box;
+}
+
+void DrawSphereRun(const MeshInstance* instances, const MeshRun& run, const ShapeProgram& shape,
+                   const Mat4& viewProjection, Vec3 eye) {
+  // The run in stretches of one face each, in order, so the picture is the one draw's.
+  const int end = run.first + run.count;
+  int first = run.first;
+  while (first < end) {
+    SphereFace face = SphereFaceOf(instances[first], viewProjection, eye);
+    int last = first + 1;
+    for (; last < end; ++last) {
+      const SphereFace next = SphereFaceOf(instances[last], viewProjection, eye);
+      if (face == SphereFace::Either) face = next;
+      if (next != face && next != SphereFace::Either) break;
+    }
+    const bool quad = face != SphereFace::Box;
+    glUniform1i(shape.onQuad, quad);
+    // The square faces the eye; the box is drawn on its far faces, so it shows with the eye
+    // inside the box too.
+    glCullFace(quad ? GL_BACK : GL_FRONT);
+    PointInstancesAt(first);
+    glDrawElementsInstanced(
+        GL_TRIANGLES, quad ? PlaneIndexCount : BoxIndexCount, GL_UNSIGNED_SHORT,
+        reinterpret_cast<const void*>(quad ? BoxIndexCount * sizeof(unsigned short) : 0),
+        last - first);
+    CountDrawCall();
+    first = last;
+  }
+  glCullFace(GL_BACK);
+}
+
 // Each run after the untextured boxes: the shape's program, its texture and its faces.
-void DrawShapeRun(const MeshRun& run, const Mat4& viewProjection, Vec3 eye,
-                  const Lighting& lighting) {
-  const ShapeProgram& shape = run.mesh == SphereMeshId ? state.sphere : state.surface;
+void DrawShapeRun(const MeshInstance* instances, const MeshRun& run, const Mat4& viewProjection,
+                  Vec3 eye, const Lighting& lighting) {
+  const bool sphere = run.mesh == SphereMeshId;
+  const ShapeProgram& shape = sphere ? state.sphere : state.surface;
   UseShapeProgram(shape, viewProjection, eye, lighting);
   glBindVertexArray(state.shapeVao);
   glUniform1i(shape.textured, run.texture != 0);
@@ -508,17 +604,19 @@ void DrawShapeRun(const MeshRun& run, const Mat4& viewProjection, Vec3 eye,
     const GLuint texture = static_cast<GLuint>(run.texture);
     EnsureMipmaps(texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glBindSampler(0, run.mesh == SphereMeshId ? state.wrappedSampler : state.clampedSampler);
+    glBindSampler(0, sphere ? state.wrappedSampler : state.clampedSampler);
   }
-  // The sphere is drawn on the box's far faces, so it shows with the eye inside its box too.
-  glCullFace(run.mesh == SphereMeshId ? GL_FRONT : GL_BACK);
-  const bool plane = run.mesh == PlaneMeshId;
-  const std::uintptr_t firstIndex = plane ? BoxIndexCount * sizeof(unsigned short) : 0;
-  PointInstancesAt(run.first);
-  glDrawElementsInstanced(GL_TRIANGLES, plane ? PlaneIndexCount : BoxIndexCount,
-                          GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(firstIndex), run.count);
-  CountDrawCall();
-  glCullFace(GL_BACK);
+  if (sphere) {
+    DrawSphereRun(instances, run, shape, viewProjection, eye);
+  } else {
+    const bool plane = run.mesh == PlaneMeshId;
+    const std::uintptr_t firstIndex = plane ? BoxIndexCount * sizeof(unsigned short) : 0;
+    PointInstancesAt(run.first);
+    glDrawElementsInstanced(GL_TRIANGLES, plane ? PlaneIndexCount : BoxIndexCount,
+                            GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(firstIndex),
+                            run.count);
+    CountDrawCall();
+  }
   if (run.texture != 0) {
     glBindSampler(0, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -557,7 +655,7 @@ void DrawMeshRuns(const MeshInstance* instances, int instanceCount, int changedF
       continue;
     }
     if (run.mesh != BoxMeshId) {
-      DrawShapeRun(run, viewProjection, eye, lighting);
+      DrawShapeRun(instances, run, viewProjection, eye, lighting);
       boxesBound = false;
       continue;
     }

@@ -64,8 +64,9 @@ void DrawSpriteRuns(const SpriteDraw* sprites, int spriteCount, const SpriteRun*
 int BoxMesh();
 // the box with texture coordinates on each face, for a textured cube;
 int FacedBoxMesh();
-// the sphere of diameter 1: the box's back faces, each pixel ray-cast to the ellipsoid its
-// matrix makes, so its outline and normals are exact at any size for 12 triangles;
+// the sphere of diameter 1: a square facing the eye over its outline (the box's back faces
+// when the eye is near it), each pixel ray-cast to the ellipsoid its matrix makes, so its
+// outline and normals are exact at any size for 2 triangles;
 int SphereMesh();
 // the square in the plane z = 0, facing −z (the default camera), the image upright on it.
 int PlaneMesh();

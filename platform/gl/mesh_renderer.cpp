@@ -3,11 +3,12 @@
 // normal is constant over a face, so the vertex shader lights it and passes the colour flat.
 // The other shapes (a textured box, the plane, the sphere) share a second vertex buffer and
 // the same instances, and are lit per pixel by two more programs: the surface program
-// (normals and texture coordinates from the mesh) and the sphere program, which draws the
-// box's back faces and ray-casts each pixel to the ellipsoid inside, in the object's own
-// space, writing the hit's depth. A tessellated sphere round at 1024×768 costs llvmpipe
-// hundreds of triangles an object on the main thread; this one costs a cube's twelve. A
-// textured sphere takes one mipmap level for all of it, from its size on the screen.
+// (normals and texture coordinates from the mesh) and the sphere program, which draws a
+// square facing the eye over the sphere's outline (the box's back faces when the eye is near
+// it) and ray-casts each pixel to the ellipsoid inside, in the object's own space, writing
+// the hit's depth. A tessellated sphere round at 1024×768 costs llvmpipe hundreds of
+// triangles an object on the main thread; this one costs two. A textured sphere takes one
+// mipmap level for all of it, from its size on the screen.
 //
 // The box is drawn from its 8 corners rather than 24 face vertices: llvmpipe shades each
 // vertex on the main thread, which bounds the frame at high loads. A flat output takes the
@@ -65,7 +66,7 @@ void main() { fragment = vec4(colour, 1.0); }
 // The shapes' program, in two forms: SPHERE 1 ray-casts the ellipsoid in the object's own
 // space, on the square that faces the eye and just covers the outline of the ellipsoid's
 // bounding sphere (onQuad; the plane's four corners), or on the box's back faces when the eye
-// is too near that sphere for the square (see SphereOnQuad). The square has about half the
+// is too near that sphere for the square (see SphereFaceOf). The square has about half the
 // box outline's pixels and a third of its corners. The normal matrix is the inverse transpose
 // of the rows' 3×3 part, so scaling along one axis leaves the lighting right.
 constexpr const char* ShapeVertexShader = R"(

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "tests/drawing/drawing_fixture.h"
 
@@ -32,8 +33,13 @@ V3 RayThrough(double px, double py) {
   return {((px + 0.5) / CentreX - 1) * HalfWidth, (1 - (py + 0.5) / CentreY) * HalfHeight, 1};
 }
 
-// An axis-aligned ellipsoid at `centre` with these radii: the first hit's outward normal.
-std::optional<V3> EllipsoidNormal(V3 centre, V3 radii, V3 ray) {
+// An axis-aligned ellipsoid at `centre` with these radii: the first hit in front of the
+// camera, as the ray's parameter and the outward normal there.
+struct Hit {
+  double t;
+  V3 normal;
+};
+std::optional<Hit> EllipsoidHit(V3 centre, V3 radii, V3 ray) {
   const V3 o = {-centre.x / radii.x, -centre.y / radii.y, (CameraZ - centre.z) / radii.z};
   const V3 d = {ray.x / radii.x, ray.y / radii.y, ray.z / radii.z};
   const double a = d.x * d.x + d.y * d.y + d.z * d.z;
@@ -42,11 +48,18 @@ std::optional<V3> EllipsoidNormal(V3 centre, V3 radii, V3 ray) {
   const double disc = b * b - a * c;
   if (disc < 0) return std::nullopt;
   const double t = (-b - std::sqrt(disc)) / a;
+  if (t < 0) return std::nullopt;
   const V3 p = {o.x + t * d.x, o.y + t * d.y, o.z + t * d.z};  // on the unit sphere
   // The normal of the scaled sphere: the inverse transpose of the scale, p / radii.
   const V3 n = {p.x / radii.x, p.y / radii.y, p.z / radii.z};
   const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-  return V3{n.x / length, n.y / length, n.z / length};
+  return Hit{t, V3{n.x / length, n.y / length, n.z / length}};
+}
+
+std::optional<V3> EllipsoidNormal(V3 centre, V3 radii, V3 ray) {
+  const auto hit = EllipsoidHit(centre, radii, ray);
+  if (!hit) return std::nullopt;
+  return hit->normal;
 }
 
 // Within `tolerance` on every channel, for loops over every pixel (ColourNear says why).
@@ -94,24 +107,42 @@ class ShapeTest : public DrawingTest {
     }
   }
 
-  // Every pixel against the ellipsoid model: inside by more than a pixel, the lit colour to
-  // within two steps (the normal is worked out per pixel in both, in float on the GPU and
-  // in double here, and a 8-bit rounding on top); outside by more than a pixel, the
-  // backdrop; the pixels within a pixel of the outline are left out.
-  void ExpectEllipsoid(V3 centre, V3 radii, Rgb colour) {
+  struct Ellipsoid {
+    V3 centre, radii;
+    Rgb colour;
+  };
+
+  // Every pixel against the ellipsoids' model, the nearest hit showing: inside one by more
+  // than a pixel, its lit colour to within two steps (the normal is worked out per pixel in
+  // both, in float on the GPU and in double here, and a 8-bit rounding on top); outside all
+  // by more than a pixel, the backdrop; the pixels within a pixel of an outline are left out.
+  void ExpectEllipsoids(const std::vector<Ellipsoid>& ellipsoids) {
+    // Which ellipsoid the pixel's ray meets first (−1: none), and its normal there.
+    const auto nearest = [&](int x, int y, V3* normal) {
+      int found = -1;
+      double t = 0;
+      for (int i = 0; i < static_cast<int>(ellipsoids.size()); ++i) {
+        const auto hit = EllipsoidHit(ellipsoids[i].centre, ellipsoids[i].radii, RayThrough(x, y));
+        if (hit && (found < 0 || hit->t < t)) {
+          found = i, t = hit->t;
+          if (normal != nullptr) *normal = hit->normal;
+        }
+      }
+      return found;
+    };
     int inside = 0, bad = 0;
     for (int y = 0; y < DisplayH; ++y) {
       for (int x = 0; x < DisplayW; ++x) {
-        const auto n = EllipsoidNormal(centre, radii, RayThrough(x, y));
+        V3 n{};
+        const int shown = nearest(x, y, &n);
         bool edge = false;
         for (int k = 0; k < 4 && !edge; ++k) {
-          const double ox = k == 0 ? -1 : k == 1 ? 1 : 0, oy = k == 2 ? -1 : k == 3 ? 1 : 0;
-          edge = EllipsoidNormal(centre, radii, RayThrough(x + ox, y + oy)).has_value() !=
-                 n.has_value();
+          const int ox = k == 0 ? -1 : k == 1 ? 1 : 0, oy = k == 2 ? -1 : k == 3 ? 1 : 0;
+          edge = nearest(x + ox, y + oy, nullptr) != shown;
         }
         if (edge) continue;
-        const Rgb expected = n ? Lit(colour, *n) : Backdrop;
-        inside += n.has_value();
+        const Rgb expected = shown >= 0 ? Lit(ellipsoids[shown].colour, n) : Backdrop;
+        inside += shown >= 0;
         constexpr int Tolerance = 2;
         if (!Near(Pixel(x, y), expected, Tolerance) && ++bad <= 5) {
           ADD_FAILURE() << "pixel (" << x << ", " << y << "): "
@@ -121,6 +152,10 @@ class ShapeTest : public DrawingTest {
     }
     EXPECT_EQ(bad, 0);
     EXPECT_GT(inside, 100);
+  }
+
+  void ExpectEllipsoid(V3 centre, V3 radii, Rgb colour) {
+    ExpectEllipsoids({{centre, radii, colour}});
   }
 
   // A 64×64 image of four 32×32 quadrants, grabbed as `image` (mode 0): top-left, top-right,
@@ -150,6 +185,9 @@ TEST_F(ShapeTest, ASphereIsRoundAndLitPerPixelAsTheModel) {
       {"off centre, far", 60, 120, -70, 300, 1, 1, 1},
       // Scaled along x only: an ellipsoid, its normals through the inverse transpose.
       {"stretched", 100, 0, 20, 0, 2.5f, 1, 1},
+      // Flat, the eye outside it but inside the sphere round it, which no square facing the
+      // eye can cover: drawn on its box.
+      {"flat, near the eye", 200, 0, -40, -200, 1, 0.1f, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,6 +201,29 @@ TEST_F(ShapeTest, ASphereIsRoundAndLitPerPixelAsTheModel) {
     const double r = c.diameter / 2.0;
     ExpectEllipsoid({c.x, c.y, c.z}, {r * c.sx, r * c.sy, r * c.sz}, {200, 150, 100});
   }
+}
+
+TEST_F(ShapeTest, SpheresOnTheirSquaresAndOnTheirBoxesInOneFrameStackByDepth) {
+  // One run of spheres: the second flat and near the eye (drawn on its box), the others on
+  // their squares; the third in front of the first, the fourth behind the camera.
+  const Ellipsoid spheres[] = {
+      {{120, -70, 300}, {30, 30, 30}, {200, 150, 100}},
+      {{0, -40, -200}, {100, 10, 100}, {100, 200, 150}},
+      {{100, -60, 200}, {20, 20, 20}, {150, 100, 200}},
+      {{0, 0, -400}, {50, 50, 50}, {255, 255, 255}},
+  };
+  for (int i = 0; i < 4; ++i) {
+    const Ellipsoid& e = spheres[i];
+    const auto f = [](double v) { return static_cast<float>(v); };
+    CreateSphere(i + 1, f(2 * e.radii.x));
+    ScaleObject(i + 1, 1, f(e.radii.y / e.radii.x), f(e.radii.z / e.radii.x));
+    PlaceObject(i + 1, f(e.centre.x), f(e.centre.y), f(e.centre.z));
+    SetObjectColour(i + 1, PackColour(e.colour.r, e.colour.g, e.colour.b));
+  }
+  StartFrame();
+  ReadBack();
+  Dump("spheres-mixed");
+  ExpectEllipsoids({spheres, spheres + 4});
 }
 
 TEST_F(ShapeTest, APlaneFacesTheCameraAndIsSeenFromItsFrontOnly) {

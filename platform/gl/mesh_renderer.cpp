@@ -63,7 +63,9 @@ out vec4 fragment;
 void main() { fragment = vec4(colour, 1.0); }
 )";
 
-// The shapes' program, in two forms: SPHERE 1 ray-casts the ellipsoid in the object's own
+// The shapes' program, in four forms: TEXTURED 1 multiplies the colour by the image (a
+// uniform's branch would cost llvmpipe the image's work on every pixel all the same), and
+// SPHERE 1 ray-casts the ellipsoid in the object's own
 // space, on the square that faces the eye and just covers the outline of the ellipsoid's
 // bounding sphere (onQuad; the plane's four corners), or on the box's back faces when the eye
 // is too near that sphere for the square (see SphereFaceOf). The square has about half the
@@ -74,7 +76,6 @@ layout(location = 6) in vec2 texCoord;
 uniform mat4 viewProjection;
 uniform vec3 eye;
 uniform float halfBufferHeight;
-uniform bool textured;
 uniform sampler2D image;
 uniform vec4 frame;
 flat out vec3 tint;
@@ -109,12 +110,12 @@ void main() {
   // goes once round its equator, its height from pole to pole. Derivatives in the fragment
   // shader would break at the seam and the poles and need the pixels outside the outline.
   lod = 0.0;
-  if (textured) {
-    float w = max((viewProjection * vec4(centre, 1.0)).w, 1.0);
-    float pixels = Pi * diameter * halfBufferHeight * viewProjection[1][1] / w;
-    vec2 size = vec2(textureSize(image, 0)) * frame.zw;
-    lod = log2(max(max(size.x, 2.0 * size.y) / max(pixels, 1e-6), 1.0));
-  }
+#if TEXTURED
+  float w = max((viewProjection * vec4(centre, 1.0)).w, 1.0);
+  float pixels = Pi * diameter * halfBufferHeight * viewProjection[1][1] / w;
+  vec2 size = vec2(textureSize(image, 0)) * frame.zw;
+  lod = log2(max(max(size.x, 2.0 * size.y) / max(pixels, 1e-6), 1.0));
+#endif
   vec3 world;
   if (onQuad) {
     // The rays from the eye that touch the bounding sphere (radius r at distance d) meet the
@@ -166,7 +167,6 @@ in vec2 uv;
 uniform vec3 ambient;
 uniform vec3 lightColour;
 uniform vec3 toLight;
-uniform bool textured;
 uniform sampler2D image;
 uniform vec4 frame;
 out vec4 fragment;
@@ -185,17 +185,19 @@ void main() {
   vec3 n = normalMatrix * q;
   vec4 hit = vec4(q, 1.0);
   gl_FragDepth = clamp(dot(clipZ, hit) / dot(clipW, hit) * 0.5 + 0.5, 0.0, 1.0);
-  if (textured) {
-    // Once around: u from the back through the front (0.5, facing −z) to the back, v from the
-    // top pole (0) to the bottom one (1).
-    vec3 s = normalize(q);
-    float u = 0.5 + atan(s.x, -s.z) / (2.0 * Pi);
-    float v = acos(clamp(s.y, -1.0, 1.0)) / Pi;
-    diffuse *= textureLod(image, frame.xy + vec2(u, v) * frame.zw, lod).rgb;
-  }
+#if TEXTURED
+  // Once around: u from the back through the front (0.5, facing −z) to the back, v from the
+  // top pole (0) to the bottom one (1).
+  vec3 s = normalize(q);
+  float u = 0.5 + atan(s.x, -s.z) / (2.0 * Pi);
+  float v = acos(clamp(s.y, -1.0, 1.0)) / Pi;
+  diffuse *= textureLod(image, frame.xy + vec2(u, v) * frame.zw, lod).rgb;
+#endif
 #else
   vec3 n = worldNormal;
-  if (textured) diffuse *= texture(image, frame.xy + uv * frame.zw).rgb;
+#if TEXTURED
+  diffuse *= texture(image, frame.xy + uv * frame.zw).rgb;
+#endif
 #endif
   float lit = max(dot(normalize(n), toLight), 0.0);
   fragment = vec4(min(ambient + lightColour * diffuse * lit, vec3(1.0)), 1.0);
@@ -206,8 +208,10 @@ void main() {
 struct ShapeProgram {
   GLuint program = 0;
   GLint viewProjection = -1, eye = -1, ambient = -1, lightColour = -1, toLight = -1,
-        textured = -1, image = -1, halfBufferHeight = -1, frame = -1, onQuad = -1;
+        image = -1, halfBufferHeight = -1, frame = -1, onQuad = -1;
 };
+// The forms, by shape and image: [sphere][textured].
+using ShapePrograms = std::array<std::array<ShapeProgram, 2>, 2>;
 
 struct {
   GLuint program = 0;
@@ -217,7 +221,7 @@ struct {
   GLuint boxIndices = 0;
   GLuint instances = 0;
   int capacity = 0;  // instances the buffer holds
-  ShapeProgram surface, sphere;
+  ShapePrograms shapes;
   GLuint shapeVao = 0;
   GLuint shapeVertices = 0;
   GLuint shapeIndices = 0;
@@ -351,8 +355,12 @@ ShapeGeometry MakeShapes() {
   return out;
 }
 
-bool CompileShapeProgram(ShapeProgram& shape, const char* name, bool sphere) {
-  const std::string form = sphere ? "#define SPHERE 1\n" : "#define SPHERE 0\n";
+bool CompileShapeProgram(ShapeProgram& shape, bool sphere, bool textured) {
+  constexpr const char* Names[2][2] = {{"surfaces", "textured surfaces"},
+                                       {"spheres", "textured spheres"}};
+  const char* name = Names[sphere][textured];
+  const std::string form = std::string(sphere ? "#define SPHERE 1\n" : "#define SPHERE 0\n") +
+                           (textured ? "#define TEXTURED 1\n" : "#define TEXTURED 0\n");
   const std::string vertex = form + MeshInputs + ShapeVertexShader;
   const std::string fragment = form + ShapeFragmentShader;
   shape.program = CompileProgram(name, vertex.c_str(), fragment.c_str());
@@ -363,7 +371,6 @@ bool CompileShapeProgram(ShapeProgram& shape, const char* name, bool sphere) {
   shape.ambient = glGetUniformLocation(p, "ambient");
   shape.lightColour = glGetUniformLocation(p, "lightColour");
   shape.toLight = glGetUniformLocation(p, "toLight");
-  shape.textured = glGetUniformLocation(p, "textured");
   shape.halfBufferHeight = glGetUniformLocation(p, "halfBufferHeight");
   shape.frame = glGetUniformLocation(p, "frame");
   shape.image = glGetUniformLocation(p, "image");
@@ -449,9 +456,12 @@ bool InitMeshRenderer() {
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-  if (!CompileShapeProgram(state.surface, "surfaces", false) ||
-      !CompileShapeProgram(state.sphere, "spheres", true)) {
-    return false;
+  for (int sphere = 0; sphere < 2; ++sphere) {
+    for (int textured = 0; textured < 2; ++textured) {
+      if (!CompileShapeProgram(state.shapes[sphere][textured], sphere != 0, textured != 0)) {
+        return false;
+      }
+    }
   }
   const ShapeGeometry shapes = MakeShapes();
   glGenVertexArrays(1, &state.shapeVao);
@@ -486,8 +496,9 @@ bool InitMeshRenderer() {
 
 void ShutDownMeshRenderer() {
   DeleteProgram(state.program);
-  DeleteProgram(state.surface.program);
-  DeleteProgram(state.sphere.program);
+  for (auto& forms : state.shapes) {
+    for (ShapeProgram& shape : forms) DeleteProgram(shape.program);
+  }
   if (state.vao) glDeleteVertexArrays(1, &state.vao);
   if (state.shapeVao) glDeleteVertexArrays(1, &state.shapeVao);
   const GLuint samplers[] = {state.clampedSampler, state.wrappedSampler};
@@ -595,10 +606,9 @@ void DrawSphereRun(const MeshInstance* instances, const MeshRun& run, const Shap
 void DrawShapeRun(const MeshInstance* instances, const MeshRun& run, const Mat4& viewProjection,
                   Vec3 eye, const Lighting& lighting) {
   const bool sphere = run.mesh == SphereMeshId;
-  const ShapeProgram& shape = sphere ? state.sphere : state.surface;
+  const ShapeProgram& shape = state.shapes[sphere][run.texture != 0];
   UseShapeProgram(shape, viewProjection, eye, lighting);
   glBindVertexArray(state.shapeVao);
-  glUniform1i(shape.textured, run.texture != 0);
   glUniform4f(shape.frame, run.frame[0], run.frame[1], run.frame[2], run.frame[3]);
   glActiveTexture(GL_TEXTURE0);
   if (run.texture != 0) {

@@ -226,6 +226,50 @@ TEST_F(ShapeTest, SpheresOnTheirSquaresAndOnTheirBoxesInOneFrameStackByDepth) {
   ExpectEllipsoids({spheres, spheres + 4});
 }
 
+TEST_F(ShapeTest, ASphereThroughAPlaneShowsOnlyWhereItIsInFront) {
+  // A plane filling the view at z = 0 and a sphere of radius 100 whose centre is behind it,
+  // at z = 50 (and off to the side, at x = 40): only its cap in front of the plane shows,
+  // as a pixel's ray meets the sphere or the plane first. Its depth is the hit's own, not
+  // the face it is drawn on (which lies behind the plane).
+  const V3 centre = {40, 0, 50}, radii = {100, 100, 100};
+  const Rgb sphereColour = {200, 150, 100}, planeColour = {100, 200, 50};
+  CreatePlane(1, 2000, 2000);
+  SetObjectColour(1, PackColour(planeColour.r, planeColour.g, planeColour.b));
+  CreateSphere(2, 200);
+  PlaceObject(2, static_cast<float>(centre.x), 0, static_cast<float>(centre.z));
+  SetObjectColour(2, PackColour(sphereColour.r, sphereColour.g, sphereColour.b));
+  StartFrame();
+  ReadBack();
+  Dump("sphere-through-plane");
+  // Whether the ray through the pixel meets the sphere before the plane (at t = 250).
+  const auto sphereFirst = [&](int x, int y, V3* normal) {
+    const auto hit = EllipsoidHit(centre, radii, RayThrough(x, y));
+    if (hit && normal != nullptr) *normal = hit->normal;
+    return hit && hit->t < -CameraZ;
+  };
+  int cap = 0, bad = 0;
+  for (int y = 0; y < DisplayH; ++y) {
+    for (int x = 0; x < DisplayW; ++x) {
+      V3 n{};
+      const bool sphere = sphereFirst(x, y, &n);
+      bool edge = false;
+      for (int k = 0; k < 4 && !edge; ++k) {
+        const int ox = k == 0 ? -1 : k == 1 ? 1 : 0, oy = k == 2 ? -1 : k == 3 ? 1 : 0;
+        edge = sphereFirst(x + ox, y + oy, nullptr) != sphere;
+      }
+      if (edge) continue;
+      cap += sphere;
+      const Rgb expected = sphere ? Lit(sphereColour, n) : Lit(planeColour, {0, 0, -1});
+      if (!Near(Pixel(x, y), expected, 2) && ++bad <= 5) {
+        ADD_FAILURE() << "pixel (" << x << ", " << y << "): "
+                      << ColourNear(Pixel(x, y), expected, 2).message();
+      }
+    }
+  }
+  EXPECT_EQ(bad, 0);
+  EXPECT_GT(cap, 1000);
+}
+
 TEST_F(ShapeTest, APlaneFacesTheCameraAndIsSeenFromItsFrontOnly) {
   // 200 × 150 at z = 0, 250 in front of the camera: x = ±100 lands at 512 ± 512 × 100 / 200,
   // y = ±75 at 384 ∓ 384 × 75 / 150.

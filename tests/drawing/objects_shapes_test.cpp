@@ -111,19 +111,27 @@ class ShapeTest : public DrawingTest {
     V3 centre, radii;
     Rgb colour;
   };
+  // A plane facing the camera across the whole view, at this z.
+  struct Wall {
+    double z;
+    Rgb colour;
+  };
 
   // Every pixel against the ellipsoids' model, the nearest hit showing: inside one by more
   // than a pixel, its lit colour to within two steps (the normal is worked out per pixel in
   // both, in float on the GPU and in double here, and a 8-bit rounding on top); outside all
-  // by more than a pixel, the backdrop; the pixels within a pixel of an outline are left out.
-  void ExpectEllipsoids(const std::vector<Ellipsoid>& ellipsoids) {
-    // Which ellipsoid the pixel's ray meets first (−1: none), and its normal there.
+  // by more than a pixel, the backdrop or the wall; the pixels within a pixel of an outline
+  // are left out.
+  void ExpectEllipsoids(const std::vector<Ellipsoid>& ellipsoids, const Wall* wall = nullptr) {
+    constexpr int None = -1, OnWall = -2;
+    // What the pixel's ray meets first (an ellipsoid's index, None or OnWall), and the
+    // ellipsoid's normal there.
     const auto nearest = [&](int x, int y, V3* normal) {
-      int found = -1;
-      double t = 0;
+      int found = wall != nullptr ? OnWall : None;
+      double t = wall != nullptr ? wall->z - CameraZ : 0;  // the ray's z step is 1
       for (int i = 0; i < static_cast<int>(ellipsoids.size()); ++i) {
         const auto hit = EllipsoidHit(ellipsoids[i].centre, ellipsoids[i].radii, RayThrough(x, y));
-        if (hit && (found < 0 || hit->t < t)) {
+        if (hit && (found == None || hit->t < t)) {
           found = i, t = hit->t;
           if (normal != nullptr) *normal = hit->normal;
         }
@@ -141,7 +149,9 @@ class ShapeTest : public DrawingTest {
           edge = nearest(x + ox, y + oy, nullptr) != shown;
         }
         if (edge) continue;
-        const Rgb expected = shown >= 0 ? Lit(ellipsoids[shown].colour, n) : Backdrop;
+        const Rgb expected = shown >= 0       ? Lit(ellipsoids[shown].colour, n)
+                             : shown == None ? Backdrop
+                                             : Lit(wall->colour, {0, 0, -1});
         inside += shown >= 0;
         constexpr int Tolerance = 2;
         if (!Near(Pixel(x, y), expected, Tolerance) && ++bad <= 5) {
@@ -231,43 +241,17 @@ TEST_F(ShapeTest, ASphereThroughAPlaneShowsOnlyWhereItIsInFront) {
   // at z = 50 (and off to the side, at x = 40): only its cap in front of the plane shows,
   // as a pixel's ray meets the sphere or the plane first. Its depth is the hit's own, not
   // the face it is drawn on (which lies behind the plane).
-  const V3 centre = {40, 0, 50}, radii = {100, 100, 100};
-  const Rgb sphereColour = {200, 150, 100}, planeColour = {100, 200, 50};
+  const Ellipsoid sphere = {{40, 0, 50}, {100, 100, 100}, {200, 150, 100}};
+  const Wall wall = {0, {100, 200, 50}};
   CreatePlane(1, 2000, 2000);
-  SetObjectColour(1, PackColour(planeColour.r, planeColour.g, planeColour.b));
+  SetObjectColour(1, PackColour(wall.colour.r, wall.colour.g, wall.colour.b));
   CreateSphere(2, 200);
-  PlaceObject(2, static_cast<float>(centre.x), 0, static_cast<float>(centre.z));
-  SetObjectColour(2, PackColour(sphereColour.r, sphereColour.g, sphereColour.b));
+  PlaceObject(2, 40, 0, 50);
+  SetObjectColour(2, PackColour(sphere.colour.r, sphere.colour.g, sphere.colour.b));
   StartFrame();
   ReadBack();
   Dump("sphere-through-plane");
-  // Whether the ray through the pixel meets the sphere before the plane (at t = 250).
-  const auto sphereFirst = [&](int x, int y, V3* normal) {
-    const auto hit = EllipsoidHit(centre, radii, RayThrough(x, y));
-    if (hit && normal != nullptr) *normal = hit->normal;
-    return hit && hit->t < -CameraZ;
-  };
-  int cap = 0, bad = 0;
-  for (int y = 0; y < DisplayH; ++y) {
-    for (int x = 0; x < DisplayW; ++x) {
-      V3 n{};
-      const bool sphere = sphereFirst(x, y, &n);
-      bool edge = false;
-      for (int k = 0; k < 4 && !edge; ++k) {
-        const int ox = k == 0 ? -1 : k == 1 ? 1 : 0, oy = k == 2 ? -1 : k == 3 ? 1 : 0;
-        edge = sphereFirst(x + ox, y + oy, nullptr) != sphere;
-      }
-      if (edge) continue;
-      cap += sphere;
-      const Rgb expected = sphere ? Lit(sphereColour, n) : Lit(planeColour, {0, 0, -1});
-      if (!Near(Pixel(x, y), expected, 2) && ++bad <= 5) {
-        ADD_FAILURE() << "pixel (" << x << ", " << y << "): "
-                      << ColourNear(Pixel(x, y), expected, 2).message();
-      }
-    }
-  }
-  EXPECT_EQ(bad, 0);
-  EXPECT_GT(cap, 1000);
+  ExpectEllipsoids({sphere}, &wall);
 }
 
 TEST_F(ShapeTest, APlaneFacesTheCameraAndIsSeenFromItsFrontOnly) {

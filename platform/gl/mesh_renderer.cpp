@@ -63,14 +63,15 @@ out vec4 fragment;
 void main() { fragment = vec4(colour, 1.0); }
 )";
 
-// The shapes' program, in four forms: TEXTURED 1 multiplies the colour by the image (a
-// uniform's branch would cost llvmpipe the image's work on every pixel all the same), and
-// SPHERE 1 ray-casts the ellipsoid in the object's own
-// space, on the square that faces the eye and just covers the outline of the ellipsoid's
-// bounding sphere (onQuad; the plane's four corners), or on the box's back faces when the eye
-// is too near that sphere for the square (see SphereFaceOf). The square has about half the
-// box outline's pixels and a third of its corners. The normal matrix is the inverse transpose
-// of the rows' 3×3 part, so scaling along one axis leaves the lighting right.
+// The shapes' program, in four forms. TEXTURED 1 multiplies the colour by the image (a
+// uniform's branch would cost llvmpipe the image's work on every pixel all the same).
+// SPHERE 1 ray-casts the ellipsoid in the object's own space, on the square that faces the
+// eye and just covers the outline of the ellipsoid's bounding sphere (onQuad; the plane's
+// four corners), or on the box's back faces when the eye is too near that sphere for the
+// square (see SphereFaceOf). The square has two thirds of a turned box outline's pixels (a
+// quarter of the box's surface, on average) and half its corners. The normal matrix is the
+// inverse transpose of the rows' 3×3 part, so scaling along one axis leaves the lighting
+// right.
 constexpr const char* ShapeVertexShader = R"(
 layout(location = 6) in vec2 texCoord;
 uniform mat4 viewProjection;

@@ -8,8 +8,9 @@
 # load average before and after.
 #
 # Usage: scripts/sphere-bench.sh [--before PROGRAM]
-#   --before PROGRAM     also runs PROGRAM's cubes in every round (a throughput built from
-#                        another tree): the cube path before and after, paired
+#   --before PROGRAM     also runs PROGRAM's cubes and spheres in every round (a throughput
+#                        built from another tree): the cube path before and after, paired,
+#                        and the spheres before beside the cubes
 #   SPHERE_BENCH_ROUNDS  rounds (default 9)
 #   SPHERE_BENCH_FRAMES  timed frames a run (default 600, after 100 untimed)
 #   SPHERE_BENCH_CPUS    the cores every run is pinned to (default 0-6); llvmpipe takes as
@@ -36,13 +37,13 @@ trap 'rm -f "$log"' EXIT
 
 program=$build/bench/throughput/throughput
 figures=(cubes spheres bare-spheres)
-[ -n "$before" ] && figures+=(before-cubes)
+[ -n "$before" ] && figures+=(before-cubes before-spheres)
 threads=$(taskset -c "$cpus" nproc)
 
 # run FIGURE: one run; its throughput line, prefixed with the figure.
 run() {
   local args=("$program" --variant "$1")
-  [ "$1" = before-cubes ] && args=("$before" --variant cubes)
+  [[ $1 = before-* ]] && args=("$before" --variant "${1#before-}")
   local line
   line=$(LP_NUM_THREADS=$threads taskset -c "$cpus" tests/support/with-xvfb.sh --wm \
     "${args[@]}" --frames "$frames" --warmup 100 | grep '^renderer=') ||

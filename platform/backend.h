@@ -162,6 +162,10 @@ void ReadPixels(int x, int y, int width, int height, std::uint32_t* out);
 // built in the window, starts the rasteriser on it. Draw nothing into the back buffer between
 // this and ShowBackBuffer.
 void FinishBackBuffer();
+// Waits until the rasteriser has drawn the frame FinishBackBuffer made ready. A frame aimed
+// at a retrace calls it, so that its drawing counts as its work: the swap would otherwise
+// finish it unseen, inside the wait for the retrace.
+void CompleteBackBuffer();
 // Swaps; finishes the frame first unless FinishBackBuffer did since the last swap. A frame
 // built in the window is gone after it (the next one starts with a clear).
 void ShowBackBuffer();

@@ -38,12 +38,6 @@ constexpr std::int64_t MaxSleepNs = 4'000'000;
 // Without a cap, a frame nobody can see would otherwise loop at full speed.
 constexpr std::int64_t UnseenFrameNs = 16'000'000;
 
-// On the retrace the frame must be complete when the swap hands it over, which takes the
-// swap a while of its own (the rasteriser's finish, the copy to the window) that the kit's
-// clock cannot see apart from the wait for the retrace: the frame aims this much earlier,
-// and a frame the display shows late backs the lead off (FrameMissed).
-constexpr std::int64_t RetraceHandOverNs = 500'000;
-
 constexpr std::uint32_t Black = 0xFF000000;
 constexpr int AssumedRefreshHz = 60;
 
@@ -169,7 +163,7 @@ bool WaitForFrameStart() {
   if (state.pacing.RetracePeriodNs() > 0) {
     state.retraceSlot = slot;
     state.retraceSlotSet = true;
-    slot -= RetraceHandOverNs;
+    slot -= state.planner.HandOverNs();
   }
   return WaitUntil(state.planner.StartAt(slot, now), true);
 }
@@ -226,6 +220,7 @@ void PresentFrame() {
     kit::backend::BindBackBuffer();
     kit::DrawSprites(width, height);
     kit::backend::FinishBackBuffer();
+    if (state.retraceSlotSet) kit::backend::CompleteBackBuffer();
     ApplySwapInterval();
     state.planner.FrameReady(Now());
   }

@@ -54,7 +54,9 @@ void FrameStartPlanner::FrameReady(std::int64_t readyNs) {
   // A clock that went back gives no work to learn from.
   const std::int64_t work = std::max<std::int64_t>(0, readyNs - plannedStart_);
   lastWork_ = work;
+  lastInTime_ = hasSlot_ && readyNs <= slot_ - NearMissNs;
   Sample(work);
+  handOver_ -= (handOver_ - MinHandOverNs) / HandOverFadeFrames;
   if (hold_ > 0) {
     --hold_;
   } else if (backOff_ > 0) {
@@ -68,9 +70,10 @@ void FrameStartPlanner::FrameReady(std::int64_t readyNs) {
 }
 
 void FrameStartPlanner::FrameMissed() {
-  // Ready in time by the kit's clock, yet shown late: the swap's own hand-over took what the
-  // lead left. Twice the lead that frame had, at the least.
-  BackOff(std::max(2 * LeadNs(), lastWork_ + lastWork_ / 8 + MarginNs));
+  // Ready late by the kit's own clock: FrameReady has backed the lead off already. Ready in
+  // time, yet shown late: the swap's hand-over took more than it was given.
+  if (!lastInTime_) return;
+  handOver_ = std::min(handOver_ + std::max(handOver_ / 2, MarginNs), MaxHandOverNs);
 }
 
 }  // namespace kit

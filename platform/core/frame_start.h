@@ -17,6 +17,14 @@
 // The kit's side, every frame: after the swap, `StartAt(slot, now)` for the next frame's slot
 // (no slot: start at once), wait until it, then start the frame; once the frame is ready to
 // be swapped, `FrameReady(now)`; a frame the display showed a retrace late, `FrameMissed()`.
+//
+// On a retrace the swap takes a while of its own before the frame is on the screen (the copy
+// to the window), which the kit's clock cannot see apart from the wait for the retrace: the
+// frame aims `HandOverNs()` before it. A frame shown late although it was ready in time says
+// the hand-over took more: it grows at once and comes down slowly (by 1/512 of its excess a
+// frame, half in six seconds at 60). Against a copy that only now and then takes long, it
+// settles where about one frame in 250 is shown late: rare enough for the 99th percentile,
+// not a lead that the slowest copy of a minute sets for every frame.
 #pragma once
 
 #include <array>
@@ -36,6 +44,8 @@ class FrameStartPlanner {
   void FrameReady(std::int64_t readyNs);
   // The frame last made ready was shown later than its slot (the display's own word).
   void FrameMissed();
+  // How long before a retrace the frame must be ready for the swap to hand it over in time.
+  std::int64_t HandOverNs() const { return handOver_; }
   // Everything measured is forgotten (another clock).
   void Restart() { *this = FrameStartPlanner{}; }
 
@@ -61,6 +71,11 @@ class FrameStartPlanner {
   // A busy machine's stalls come in bursts: the hold covers the rest of one.
   static constexpr int HoldFrames = 30;
   static constexpr std::int64_t MaxLeadNs = 1'000'000'000;
+  // The hand-over before any frame was shown late, and the most it grows to (a quarter of a
+  // 60 Hz period: a copy slower than that is a machine too busy for any lead).
+  static constexpr std::int64_t MinHandOverNs = 500'000;
+  static constexpr std::int64_t MaxHandOverNs = 4'000'000;
+  static constexpr int HandOverFadeFrames = 512;
 
  private:
   void Sample(std::int64_t workNs);
@@ -74,6 +89,8 @@ class FrameStartPlanner {
   bool hasSlot_ = false;
   bool planned_ = false;           // a frame is in the making (FrameReady not yet called)
   std::int64_t lastWork_ = 0;      // the work of the frame made ready last
+  bool lastInTime_ = false;        // it was ready before its slot, by the kit's clock
+  std::int64_t handOver_ = MinHandOverNs;
   std::int64_t backOff_ = 0;       // the lead a near miss asked for
   int hold_ = 0;                   // frames left before the back-off fades
 };

@@ -305,6 +305,10 @@ void FinishBackBuffer() {
   state.finished = true;
 }
 
+void CompleteBackBuffer() {
+  if (state.framebuffer != 0) glFinish();
+}
+
 void ShowBackBuffer() {
   if (state.framebuffer == 0) return;
   if (!state.finished) FinishBackBuffer();

@@ -1,5 +1,6 @@
-// FrameStartPlanner on made-up timestamps: the lead it gives, its bounds, its back-off, and a
-// frame loop on the cap's schedule and on a retrace where one frame's work suddenly triples.
+// FrameStartPlanner on made-up timestamps: the lead it gives, its bounds, its back-off, the
+// retrace's hand-over it learns, and a frame loop on the cap's schedule and on a retrace
+// where one frame's work suddenly triples.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -133,11 +134,50 @@ TEST(FrameStartPlanner, ANearMissBacksOffAtOnceHoldsThenFades) {
     copy.FrameReady(s - before);
     EXPECT_EQ(copy.LeadNs() > Ms(2) + Margin, before < FrameStartPlanner::NearMissNs) << before;
   }
-  // A frame the display showed late doubles the lead, however ready it looked.
-  planner.StartAt(now + Ms(16), now);
-  planner.FrameReady(now + Ms(3));
-  planner.FrameMissed();
-  EXPECT_EQ(planner.LeadNs(), 2 * (Ms(2) + Margin));
+}
+
+TEST(FrameStartPlanner, AFrameShownLateThoughReadyInTimeGrowsTheHandOverWhichFadesSlowly) {
+  FrameStartPlanner planner;
+  std::int64_t now = Start;
+  Feed(planner, now, std::vector<std::int64_t>(30, Ms(2)));
+  const std::int64_t lead = planner.LeadNs();
+  ASSERT_EQ(planner.HandOverNs(), FrameStartPlanner::MinHandOverNs);
+  // Ready late by the kit's own clock: the lead backs off, the hand-over is not to blame.
+  {
+    FrameStartPlanner copy = planner;
+    const std::int64_t s = now + Ms(16);
+    copy.FrameReady(copy.StartAt(s, now) + Ms(2) + lead);
+    copy.FrameMissed();
+    EXPECT_GT(copy.LeadNs(), lead);
+    EXPECT_EQ(copy.HandOverNs(), FrameStartPlanner::MinHandOverNs);
+  }
+  // Ready in time, shown late: the hand-over grows by half (at least the margin), the lead
+  // stays the work's; to its ceiling and no further.
+  std::int64_t expected = FrameStartPlanner::MinHandOverNs;
+  for (int miss = 0; miss < 12; ++miss) {
+    const std::int64_t s = now + Ms(16);
+    planner.FrameReady(planner.StartAt(s, now) + Ms(2));
+    expected -= (expected - FrameStartPlanner::MinHandOverNs) / FrameStartPlanner::HandOverFadeFrames;
+    planner.FrameMissed();
+    expected = std::min(expected + std::max(expected / 2, Margin), FrameStartPlanner::MaxHandOverNs);
+    EXPECT_EQ(planner.HandOverNs(), expected) << "miss " << miss;
+    EXPECT_EQ(planner.LeadNs(), lead);
+    now = s;
+  }
+  EXPECT_EQ(planner.HandOverNs(), FrameStartPlanner::MaxHandOverNs);
+  // Frames shown in time bring it down: hardly within a second (60 frames), half its excess
+  // in ln 2 of the fade's frames (6 s at 60), the rest in a minute or so.
+  const std::int64_t excess = FrameStartPlanner::MaxHandOverNs - FrameStartPlanner::MinHandOverNs;
+  Feed(planner, now, std::vector<std::int64_t>(60, Ms(2)));
+  EXPECT_GT(planner.HandOverNs(), FrameStartPlanner::MinHandOverNs + excess * 85 / 100);
+  Feed(planner, now,
+       std::vector<std::int64_t>(static_cast<std::size_t>(
+                                     std::log(2.0) * FrameStartPlanner::HandOverFadeFrames) - 60,
+                                 Ms(2)));
+  EXPECT_NEAR(static_cast<double>(planner.HandOverNs() - FrameStartPlanner::MinHandOverNs),
+              excess / 2.0, excess * 0.02);
+  Feed(planner, now, std::vector<std::int64_t>(20 * FrameStartPlanner::HandOverFadeFrames, Ms(2)));
+  EXPECT_LT(planner.HandOverNs(), FrameStartPlanner::MinHandOverNs + FrameStartPlanner::HandOverFadeFrames);
 }
 
 // The work of frame k in the loops below: 3 ms with a little spread, the spike frame three
@@ -187,22 +227,23 @@ TEST(FrameStartPlanner, ASpikeOnTheCapMissesOnlyItsOwnSlot) {
 }
 
 // A 60 Hz retrace: a frame is shown at the first retrace after it is ready and handed over
-// (0.3 ms of the swap's own), and at least one retrace after the frame before; the swap
-// returns at that retrace. The kit aims at the next retrace less its 0.5 ms hand-over and
-// tells the planner of a frame shown a retrace late.
-TEST(FrameStartPlanner, ASpikeOnTheRetraceRepeatsOnlyOneRetrace) {
+// (`handOver` of the swap's own), and at least one retrace after the frame before; the swap
+// returns at that retrace. The kit aims at the next retrace less the planner's hand-over and
+// tells it of a frame shown a retrace late. Returns the frames that stayed on screen beyond
+// one retrace.
+std::vector<std::int64_t> RunOnTheRetrace(std::int64_t handOver, int frames, int spike) {
   const double period = 1e9 / 60;
   const auto retraceAt = [&](std::int64_t n) { return Start + std::llround(n * period); };
   FrameStartPlanner planner;
   std::int64_t shownAt = 0;  // the retrace number of the last frame shown
   std::int64_t now = retraceAt(0);
-  std::vector<std::int64_t> repeats;  // retraces a frame stayed on screen beyond one
-  for (int k = 0; k < Frames; ++k) {
+  std::vector<std::int64_t> repeats;
+  for (int k = 0; k < frames; ++k) {
     const std::int64_t slot = retraceAt(shownAt + 1);
-    now = planner.StartAt(slot - Ms(0.5), now) + Ms(0.05);
-    now += Work(k, Spike, planner);
+    now = planner.StartAt(slot - planner.HandOverNs(), now) + Ms(0.05);
+    now += Work(k, spike, planner);
     planner.FrameReady(now);
-    const std::int64_t complete = now + Ms(0.3);
+    const std::int64_t complete = now + handOver;
     std::int64_t n = static_cast<std::int64_t>(std::floor((complete - Start) / period)) + 1;
     n = std::max(n, shownAt + 1);
     if (n > shownAt + 1) repeats.push_back(k);
@@ -210,7 +251,25 @@ TEST(FrameStartPlanner, ASpikeOnTheRetraceRepeatsOnlyOneRetrace) {
     now = retraceAt(n) + Ms(0.02);  // the swap's return, woken just after
     if (static_cast<double>(now - slot) > period / 2) planner.FrameMissed();
   }
-  EXPECT_EQ(repeats, std::vector<std::int64_t>{Spike});
+  return repeats;
+}
+
+TEST(FrameStartPlanner, ASpikeOnTheRetraceRepeatsOnlyOneRetrace) {
+  EXPECT_EQ(RunOnTheRetrace(Ms(0.3), Frames, Spike), std::vector<std::int64_t>{Spike});
+}
+
+// A copy to the window slower than the hand-over the planner starts with: the first frames
+// shown late teach it, and after that at most one frame in 250 is shown late, as it fades
+// back towards its least and is taught again.
+TEST(FrameStartPlanner, AHandOverSlowerThanAssumedIsLearnedFromTheFramesShownLate) {
+  for (const double handOverMs : {0.9, 1.4, 2.5}) {
+    SCOPED_TRACE(handOverMs);
+    const std::vector<std::int64_t> repeats = RunOnTheRetrace(Ms(handOverMs), 3600, -1);
+    const auto learning = std::count_if(repeats.begin(), repeats.end(),
+                                        [](std::int64_t k) { return k < 60; });
+    EXPECT_LE(learning, 3);
+    EXPECT_LE(static_cast<long>(repeats.size()) - learning, 3600 / 250) << ::testing::PrintToString(repeats);
+  }
 }
 
 }  // namespace

@@ -4,12 +4,9 @@
 // few heights, ASCII and beyond (its glyphs are rendered only when first printed, so that is
 // where FreeType's outline and hinting code runs) into the back buffer, then the kit goes back
 // to its start-up state, as in kit_fuzz.cpp.
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <random>
-#include <string>
 
+#include "fuzz/input_file.h"
 #include "platform/internal.h"
 #include "platform/kit.h"
 #include "platform/kit_diagnostics.h"
@@ -17,39 +14,29 @@
 
 namespace {
 
-std::string inputPath;
+fuzz::InputFile input;
 // A small face of the seed corpus, loaded before each input (KIT_FUZZ_FONT_BEFORE, from the
 // build), so that "the face as it was" is a loaded face, not only the built-in one.
 constexpr const char* FaceBefore = KIT_FUZZ_FONT_BEFORE;
 constexpr int Height = 17;
 
-[[noreturn]] void Broken(const char* promise) {
-  std::fprintf(stderr, "LoadFont broke a promise: %s\n", promise);
-  std::abort();
-}
+[[noreturn]] void Broken(const char* promise) { fuzz::Broken("LoadFont", promise); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (!kit::StartUp({.hiddenWindow = true, .glDebug = true})) std::abort();
-  const std::u8string folder = std::filesystem::temp_directory_path().u8string();
-  inputPath = std::string(folder.begin(), folder.end()) + "/kit-font-fuzz-" +
-              std::to_string(std::random_device{}()) + ".ttf";
-  std::atexit([] { std::remove(inputPath.c_str()); });
+  input.Name("kit-font-fuzz", ".ttf");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::FILE* file = std::fopen(inputPath.c_str(), "wb");
-  if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) {
-    std::perror(inputPath.c_str());
-    std::abort();
-  }
+  const char* path = input.Write(data, size);
   SetFontHeight(Height);
   if (!LoadFont(FaceBefore)) Broken("the face before did not load");
   const int widthBefore = TextWidth("0");
   kit::ClearError();
-  if (LoadFont(inputPath.c_str())) {
+  if (LoadFont(path)) {
     if (kit::LastError() != kit::KitError::None) Broken("a face taken left an error code");
     // Each height renders every ASCII glyph anew; three keep an input at about 50 ms here.
     for (int height : {Height, 1, 40}) {

@@ -2,13 +2,10 @@
 // loaded through LoadImage on the real kit (hidden window, GL debug context), over an image
 // that is already there, so a refused file must leave it as it was. Then the kit goes back to
 // its start-up state, as in kit_fuzz.cpp.
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <random>
-#include <string>
 #include <vector>
 
+#include "fuzz/input_file.h"
 #include "platform/internal.h"
 #include "platform/kit.h"
 #include "platform/kit_diagnostics.h"
@@ -17,31 +14,20 @@
 namespace {
 
 constexpr int Image = 7;
-std::string inputPath;
+fuzz::InputFile input;
 
-[[noreturn]] void Broken(const char* promise) {
-  std::fprintf(stderr, "LoadImage broke a promise: %s\n", promise);
-  std::abort();
-}
+[[noreturn]] void Broken(const char* promise) { fuzz::Broken("LoadImage", promise); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (!kit::StartUp({.hiddenWindow = true, .glDebug = true})) std::abort();
-  // One file per process: libFuzzer's -jobs and -workers run several at once.
-  const std::u8string folder = std::filesystem::temp_directory_path().u8string();
-  inputPath = std::string(folder.begin(), folder.end()) + "/kit-png-fuzz-" +
-              std::to_string(std::random_device{}()) + ".png";
-  std::atexit([] { std::remove(inputPath.c_str()); });
+  input.Name("kit-png-fuzz", ".png");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::FILE* file = std::fopen(inputPath.c_str(), "wb");
-  if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) {
-    std::perror(inputPath.c_str());
-    std::abort();
-  }
+  const char* path = input.Write(data, size);
   // What is there before: a grabbed 2×1 image.
   PlotDot(0, 0, 0xFF102030);
   PlotDot(1, 0, 0xFF405060);
@@ -49,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int width = 0, height = 0;
   const std::vector<std::uint32_t> before = kit::ReadImage(Image, width, height);
   kit::ClearError();
-  if (LoadImage(Image, inputPath.c_str())) {
+  if (LoadImage(Image, path)) {
     const std::vector<std::uint32_t> after = kit::ReadImage(Image, width, height);
     if (after.empty() || width > 8192 || height > 8192) Broken("an image of no size or over 8192");
     // Drawn once, so the texture is used as a sprite's would be.

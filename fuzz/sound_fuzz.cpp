@@ -3,12 +3,9 @@
 // (SDL's dummy audio driver runs its callback on an audio thread, discarding what it mixes),
 // and the kit goes back to its start-up state. The seeds are fuzz/sound_corpus/, made by
 // fuzz/make_sound_seeds.py.
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 
+#include "fuzz/input_file.h"
 #include "platform/internal.h"
 #include "platform/kit.h"
 #include "platform/kit_diagnostics.h"
@@ -16,7 +13,7 @@
 
 namespace {
 
-std::string inputPath;
+fuzz::InputFile input;
 
 }  // namespace
 
@@ -26,32 +23,22 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 #else
   setenv("SDL_AUDIODRIVER", "dummy", 0);
 #endif
-  // A name of this run's own, so that parallel runs (libFuzzer's -jobs) do not share a file.
-  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("kit-sound-fuzz-" + std::to_string(static_cast<long long>(stamp)));
-  const std::u8string utf8 = path.u8string();
-  inputPath.assign(utf8.begin(), utf8.end());
   if (!kit::StartUp({.hiddenWindow = true})) std::abort();
-  std::atexit([] { std::remove(inputPath.c_str()); });
+  input.Name("kit-sound-fuzz", "");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::FILE* file = std::fopen(inputPath.c_str(), "wb");
-  if (file == nullptr || std::fwrite(data, 1, size, file) != size) std::abort();
-  std::fclose(file);
+  const char* path = input.Write(data, size);
   kit::ClearError();
-  if (LoadSound(1, inputPath.c_str())) {
+  if (LoadSound(1, path)) {
     PlaySound(1);
     LoopSound(1);
     SetSoundVolume(1, 30);
     StopSound(1);
     LoopSound(1);  // left playing while the kit resets
   } else if (kit::LastError() != kit::KitError::BadFile) {
-    std::fprintf(stderr, "kit broke a promise: a refused sound file left error %d, not BadFile\n",
-                 static_cast<int>(kit::LastError()));
-    std::abort();
+    fuzz::Broken("LoadSound", "a refused file left no BadFile");
   }
   kit::ResetModules();
   return 0;

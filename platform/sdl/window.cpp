@@ -617,32 +617,21 @@ void InjectWheel(int notches) {
   SDL_PushEvent(&event);
 }
 
-void InjectFocusLoss() {
+namespace {
+// A window event the system would send about the kit's window.
+void PushWindowEvent(SDL_WindowEventID which) {
   if (state.window == nullptr) return;
   SDL_Event event{};
   event.type = SDL_WINDOWEVENT;
-  event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  event.window.event = static_cast<Uint8>(which);
   event.window.windowID = SDL_GetWindowID(state.window);
   SDL_PushEvent(&event);
 }
+}  // namespace
 
-void InjectFocusGain() {
-  if (state.window == nullptr) return;
-  SDL_Event event{};
-  event.type = SDL_WINDOWEVENT;
-  event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-  event.window.windowID = SDL_GetWindowID(state.window);
-  SDL_PushEvent(&event);
-}
-
-void InjectCloseRequest() {
-  if (state.window == nullptr) return;
-  SDL_Event event{};
-  event.type = SDL_WINDOWEVENT;
-  event.window.event = SDL_WINDOWEVENT_CLOSE;
-  event.window.windowID = SDL_GetWindowID(state.window);
-  SDL_PushEvent(&event);
-}
+void InjectFocusLoss() { PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST); }
+void InjectFocusGain() { PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED); }
+void InjectCloseRequest() { PushWindowEvent(SDL_WINDOWEVENT_CLOSE); }
 
 void InjectQuit() {
   SDL_Event event{};

@@ -9,7 +9,6 @@ Usage: ball_room_checks.py PAGE_DIR [--guard S]
 Exit status 0 when every check passed; 1 with a FAIL line otherwise.
 """
 
-import argparse
 import os
 import re
 import sys
@@ -38,10 +37,7 @@ def Check(session):
     session.WaitFor("the click to pick the tall crate",
                     lambda: Printed("picked crate") == ["picked crate 2"], 30)
     print("click: picked the tall crate")
-    session.PressEscape()
-    status = session.WaitForState("ended")
-    if status.get("exitStatus") != 0:
-        raise Failure("Escape: exit status %s, want 0" % status.get("exitStatus"))
+    session.EndWithEscape()
     said = session.WaitFor("the program to print where the ball stopped",
                            lambda: Printed("ball at"), 20)
     match = re.fullmatch(r"ball at (-?\d+) (-?\d+), stopped (\d+) times", said[0])
@@ -54,15 +50,7 @@ def Check(session):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("page")
-    parser.add_argument("--guard", type=float, default=60, help="every wait's hang guard")
-    args = parser.parse_args()
-
-    def Checks():
-        with browser.Session(args.page, guard=args.guard) as session:
-            Check(session)
-    return browser.Verdict(Checks)
+    return browser.Main(Check)
 
 
 if __name__ == "__main__":

@@ -240,6 +240,14 @@ class Session:
     def PressEscape(self):
         ActionChains(self.driver).send_keys(Keys.ESCAPE).perform()
 
+    def EndWithEscape(self):
+        """Escape, and the program ends with status 0: the status the page reported."""
+        self.PressEscape()
+        status = self.WaitForState("ended")
+        if status.get("exitStatus") != 0:
+            raise Failure("Escape: exit status %s, want 0" % status.get("exitStatus"))
+        return status
+
     def ConsoleEntries(self):
         """The page's console since the last call: (level, text) pairs, a console call's text
         as the page wrote it."""
@@ -261,3 +269,18 @@ class Session:
     def BrowserCpuSeconds(self):
         """CPU seconds of Chromium's processes so far (chromedriver's own left out)."""
         return CpuSeconds(Descendants(self.driverPid))
+
+
+def Main(check, **session_options):
+    """A check script's command line: the bundle (or page folder) and every wait's guard; runs
+    check(session) in one Session and returns the exit status."""
+    import argparse
+    parser = argparse.ArgumentParser()
+    parser.add_argument("bundle")
+    parser.add_argument("--guard", type=float, default=60, help="every wait's hang guard")
+    args = parser.parse_args()
+
+    def Checks():
+        with Session(args.bundle, guard=args.guard, **session_options) as session:
+            check(session)
+    return Verdict(Checks)

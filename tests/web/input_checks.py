@@ -9,7 +9,6 @@ Usage: input_checks.py PROBE_BUNDLE_DIR [--guard S]
 Exit status 0 when every check passed; 1 with a FAIL line otherwise.
 """
 
-import argparse
 import os
 import sys
 
@@ -135,24 +134,13 @@ def Check(session):
     ActionChains(session.driver).key_up(Keys.SHIFT).perform()
     print("blur: the held key released")
 
-    session.PressEscape()
-    status = session.WaitForState("ended")
-    if status.get("exitStatus") != 0:
-        raise Failure("Escape: exit status %s, want 0" % status.get("exitStatus"))
+    session.EndWithEscape()
     probe.Expect("end")
     print("Escape: ended with status 0")
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("bundle")
-    parser.add_argument("--guard", type=float, default=60, help="every wait's hang guard")
-    args = parser.parse_args()
-
-    def Checks():
-        with browser.Session(args.bundle, isolation=True, guard=args.guard) as session:
-            Check(session)
-    return browser.Verdict(Checks)
+    return browser.Main(Check, isolation=True)
 
 
 if __name__ == "__main__":

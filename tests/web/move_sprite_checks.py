@@ -9,7 +9,6 @@ Usage: move_sprite_checks.py PAGE_DIR [--guard S]
 Exit status 0 when every check passed; 1 with a FAIL line otherwise.
 """
 
-import argparse
 import os
 import sys
 import time
@@ -105,10 +104,7 @@ def Check(session):
                     lambda: Box(session.CanvasPicture(), Marker) is None, 30)
     print("click: the marker where it was made; Space: the marker gone")
 
-    session.PressEscape()
-    status = session.WaitForState("ended")
-    if status.get("exitStatus") != 0:
-        raise Failure("Escape: exit status %s, want 0" % status.get("exitStatus"))
+    session.EndWithEscape()
     entries = []
 
     def Said():
@@ -127,15 +123,7 @@ def Check(session):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("page")
-    parser.add_argument("--guard", type=float, default=60, help="every wait's hang guard")
-    args = parser.parse_args()
-
-    def Checks():
-        with browser.Session(args.page, guard=args.guard) as session:
-            Check(session)
-    return browser.Verdict(Checks)
+    return browser.Main(Check)
 
 
 if __name__ == "__main__":

@@ -10,7 +10,6 @@ Usage: pad_checks.py PROBE_BUNDLE_DIR [--guard S]
 Exit status 0 when every check passed; 1 with a FAIL line otherwise.
 """
 
-import argparse
 import os
 import sys
 
@@ -93,23 +92,12 @@ def Check(session):
         raise Failure("12 one-poll presses, none read as pressed and released in one frame")
     print("a press between two frames: pressed and released in one (attempt %d)" % (attempt + 1))
 
-    session.PressEscape()
-    status = session.WaitForState("ended")
-    if status.get("exitStatus") != 0:
-        raise Failure("Escape: exit status %s, want 0" % status.get("exitStatus"))
+    session.EndWithEscape()
     print("Escape: ended with status 0")
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("bundle")
-    parser.add_argument("--guard", type=float, default=60, help="every wait's hang guard")
-    args = parser.parse_args()
-
-    def Checks():
-        with browser.Session(args.bundle, isolation=True, guard=args.guard) as session:
-            Check(session)
-    return browser.Verdict(Checks)
+    return browser.Main(Check, isolation=True)
 
 
 if __name__ == "__main__":

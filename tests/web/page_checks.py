@@ -9,7 +9,6 @@ Usage: page_checks.py PAGE_DIR [--guard S]
 Exit status 0 when every check passed; 1 with a FAIL line otherwise.
 """
 
-import argparse
 import os
 import re
 import sys
@@ -46,7 +45,7 @@ def Check(session):
     print("colours: red, green and blue where drawn, through dots, tints, a grabbed image, "
           "a blend and two lit boxes")
 
-    web_checks.EndWithEscape(session)
+    session.EndWithEscape()
     errors = web_checks.ConsoleErrors(console + session.ConsoleEntries())
     if errors:
         raise Failure("console errors:\n  " + "\n  ".join(errors))
@@ -54,15 +53,7 @@ def Check(session):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("page")
-    parser.add_argument("--guard", type=float, default=60, help="every wait's hang guard")
-    args = parser.parse_args()
-
-    def Checks():
-        with browser.Session(args.page, isolation=True, guard=args.guard) as session:
-            Check(session)
-    return browser.Verdict(Checks)
+    return browser.Main(Check, isolation=True)
 
 
 if __name__ == "__main__":

@@ -254,14 +254,6 @@ def ConsoleErrors(entries):
     return bad
 
 
-def EndWithEscape(session):
-    """Escape ends the page's program with status 0."""
-    session.PressEscape()
-    status = session.WaitForState("ended")
-    if status.get("exitStatus") != 0:
-        raise Failure("Escape: exit status %s, want 0" % status.get("exitStatus"))
-
-
 # ---- The two runs
 def CheckIsolated(session, reading_guard, query="", scene_guard=20):
     session.Open(query)
@@ -300,7 +292,7 @@ def CheckIsolated(session, reading_guard, query="", scene_guard=20):
     print("scene: backdrop commonest of 500+ colours, cubes in the middle, sprites at the "
           "sides, text box in the corner")
 
-    EndWithEscape(session)
+    session.EndWithEscape()
     line = session.Js("document.getElementById('status').textContent").strip()
     if line != "The display test has ended (status 0).":
         raise Failure("#status says %r after Escape" % line)

@@ -10,7 +10,6 @@ Usage: window_checks.py PROBE_BUNDLE_DIR [--guard S]
 Exit status 0 when every check passed; 1 with a FAIL line otherwise.
 """
 
-import argparse
 import os
 import sys
 
@@ -109,23 +108,12 @@ def Check(session):
     if session.Status().get("state") != "running":
         raise Failure("Escape in fullscreen ended the program: %s" % session.Status())
     print("Escape in fullscreen: back in the page, the program still running")
-    session.PressEscape()
-    status = session.WaitForState("ended")
-    if status.get("exitStatus") != 0:
-        raise Failure("Escape: exit status %s, want 0" % status.get("exitStatus"))
+    session.EndWithEscape()
     print("Escape outside fullscreen: ended with status 0")
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("bundle")
-    parser.add_argument("--guard", type=float, default=60, help="every wait's hang guard")
-    args = parser.parse_args()
-
-    def Checks():
-        with browser.Session(args.bundle, isolation=True, guard=args.guard, scale=Scale) as s:
-            Check(s)
-    return browser.Verdict(Checks)
+    return browser.Main(Check, isolation=True, scale=Scale)
 
 
 if __name__ == "__main__":

@@ -433,17 +433,21 @@ bool SpritesTouch(int a, int b) {
     int firstA, lastA, firstB, lastB;
     if (!ca.map.RowSpan(py, firstA, lastA, &boxA) || !cb.map.RowSpan(py, firstB, lastB, &boxB))
       continue;
-    const int first = std::max({left, firstA, firstB});
-    const int last = std::min({right - 1, lastA, lastB});
     const TexelMap::Row rowA = ca.map.RowAt(py), rowB = cb.map.RowAt(py);
+    // Only the columns both sprites cover, found exactly, so the pixels between need no
+    // test of either frame's edges.
+    int first, last;
+    if (!ca.map.CoveredColumns(rowA, std::max({left, firstA, firstB}),
+                               std::min({right - 1, lastA, lastB}), first, last) ||
+        !cb.map.CoveredColumns(rowB, first, last, first, last))
+      continue;
     // Both sprites' texels at every pixel, combined without branching: a pattern of shown
-    // and hidden texels would make a branch on each a coin toss for the processor. Texel
-    // (0, 0) is a valid one to look up where a sprite misses.
+    // and hidden texels would make a branch on each a coin toss for the processor.
     for (int px = first; px <= last; ++px) {
-      int ax = 0, ay = 0, bx = 0, by = 0;
-      const bool inA = ca.map.TexelInRow(rowA, px, ax, ay);
-      const bool inB = cb.map.TexelInRow(rowB, px, bx, by);
-      if (inA & inB & ca.image->Shows(ax, ay) & cb.image->Shows(bx, by)) return true;
+      int ax, ay, bx, by;
+      ca.map.TexelInside(rowA, px, ax, ay);
+      cb.map.TexelInside(rowB, px, bx, by);
+      if (ca.image->Shows(ax, ay) & cb.image->Shows(bx, by)) return true;
     }
   }
   return false;

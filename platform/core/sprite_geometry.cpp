@@ -179,4 +179,39 @@ bool TexelMap::RowSpan(int py, int& first, int& last, const TexelBox* box) const
   return first <= last;
 }
 
+namespace {
+
+// ⌊a / b⌋ and ⌈a / b⌉ for b > 0, whatever a's sign.
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - (a % b != 0 && a < 0); }
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return a / b + (a % b != 0 && a > 0); }
+
+// Narrows [low, high] to the columns x where start + x·step stays in [0, size).
+void KeepInside(std::int64_t start, std::int64_t step, std::int64_t size, std::int64_t& low,
+                std::int64_t& high) {
+  if (step == 0) {
+    if (start < 0 || start >= size) high = low - 1;
+    return;
+  }
+  if (step > 0) {
+    low = std::max(low, CeilDiv(-start, step));
+    high = std::min(high, FloorDiv(size - 1 - start, step));
+  } else {
+    low = std::max(low, CeilDiv(start - (size - 1), -step));
+    high = std::min(high, FloorDiv(start, -step));
+  }
+}
+
+}  // namespace
+
+bool TexelMap::CoveredColumns(const Row& row, int from, int to, int& first, int& last) const {
+  if (Empty() || from > to) return false;
+  std::int64_t low = from, high = to;
+  KeepInside(row.u, columnUFixed_, widthFixed_, low, high);
+  KeepInside(row.v, columnVFixed_, heightFixed_, low, high);
+  if (low > high) return false;
+  first = static_cast<int>(low);
+  last = static_cast<int>(high);
+  return true;
+}
+
 }  // namespace kit

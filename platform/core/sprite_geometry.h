@@ -96,6 +96,16 @@ class TexelMap {
     if (flipVertical_) ty = frameHeight_ - 1 - ty;
     return true;
   }
+  // The columns of `row` the sprite covers, exactly those where TexelInRow is true:
+  // first…last, clipped to [from, to]; false when there are none.
+  bool CoveredColumns(const Row& row, int from, int to, int& first, int& last) const;
+  // TexelInRow for a column CoveredColumns gave: no test of the frame's edges.
+  void TexelInside(const Row& row, int px, int& tx, int& ty) const {
+    tx = static_cast<int>((row.u + px * columnUFixed_) >> FractionBits);
+    ty = static_cast<int>((row.v + px * columnVFixed_) >> FractionBits);
+    if (flipHorizontal_) tx = frameWidth_ - 1 - tx;
+    if (flipVertical_) ty = frameHeight_ - 1 - ty;
+  }
   bool Empty() const { return widthFixed_ == 0; }
 
   static constexpr int FractionBits = 24;

@@ -185,4 +185,46 @@ TEST(SpriteGeometry, RowSpansHoldEveryCoveredPixel) {
   }
 }
 
+// The exact columns agree with TexelInRow at every pixel of every row, for turned, stretched,
+// mirrored and tiny sprites, with the span's clip applied.
+TEST(SpriteGeometry, CoveredColumnsAreExactlyThePixelsThatShowATexel) {
+  const SpriteShape shapes[] = {Shape(3.5, 2, 17, 9, 30),  Shape(10, 10, 20, 5, 135),
+                                Shape(0, 0, 8, 8, 45),     Shape(5, 5, 12, 12, 90),
+                                Shape(-4, -3, 30, 2, 10),  Shape(2, 2, 1, 1, 200),
+                                Shape(1, 1, 40, 3, 0),     Shape(0.25, 7, 3, 30, 270.5),
+                                Shape(-20, 4, 64, 64, 180),
+                                // Pixel centres exactly on the frame's edges:
+                                Shape(0.5, 0.5, 7, 5, 0),  Shape(0.5, 0.5, 14, 10, 90),
+                                Shape(-0.5, 1.5, 3.5, 2.5, 180)};
+  const bool flips[][2] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  for (const SpriteShape& s : shapes) {
+    for (const auto& flip : flips) {
+      const TexelMap map(s, 7, 5, flip[0], flip[1]);
+      for (int y = -30; y < 80; ++y) {
+        const TexelMap::Row row = map.RowAt(y);
+        for (const int clip : {0, 3}) {
+          const int from = -40 + clip, to = 90 - clip;
+          int first = 0, last = -1;
+          const bool any = map.CoveredColumns(row, from, to, first, last);
+          int seen = 0;
+          for (int x = -50; x < 100; ++x) {
+            int tx, ty;
+            const bool hit = map.TexelInRow(row, x, tx, ty) && x >= from && x <= to;
+            ASSERT_EQ(hit, any && x >= first && x <= last)
+                << "(" << x << ", " << y << ") of a " << s.width << "×" << s.height
+                << ", flips " << flip[0] << flip[1];
+            if (!hit) continue;
+            ++seen;
+            int ix, iy;
+            map.TexelInside(row, x, ix, iy);
+            EXPECT_EQ(ix, tx);
+            EXPECT_EQ(iy, ty);
+          }
+          EXPECT_EQ(any, seen > 0);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -425,6 +426,41 @@ void Upload(const MeshInstance* instances, int count, int changedFirst, int chan
                   static_cast<GLsizeiptr>(changedCount) * Stride, instances + changedFirst);
 }
 
+// A vertex attribute of a mesh's vertices: `size` floats at `offset`.
+struct MeshAttribute {
+  GLuint location;
+  GLint size;
+  GLsizei stride;
+  std::uintptr_t offset;
+};
+
+// A mesh's vertex array: its vertices and indices in buffers of their own (the index buffer
+// is kept by the array), and locations 2…5 read per instance from whatever buffer is bound
+// when a run is drawn.
+template <typename Vertices, typename Indices>
+void MakeMeshArray(GLuint& vao, GLuint& vertexBuffer, GLuint& indexBuffer, const Vertices& vertices,
+                   const Indices& indices, std::initializer_list<MeshAttribute> attributes) {
+  glGenVertexArrays(1, &vao);
+  glBindVertexArray(vao);
+  glGenBuffers(1, &vertexBuffer);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+  glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices.data(), GL_STATIC_DRAW);
+  for (const MeshAttribute& a : attributes) {
+    FloatAttribute(a.location, a.size, a.stride, a.offset);
+    glEnableVertexAttribArray(a.location);
+  }
+  glGenBuffers(1, &indexBuffer);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices.data(), GL_STATIC_DRAW);
+  for (GLuint i = 2; i <= 5; ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribDivisor(i, 1);
+  }
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
 }  // namespace
 
 bool InitMeshRenderer() {
@@ -437,26 +473,10 @@ bool InitMeshRenderer() {
   state.toLight = glGetUniformLocation(state.program, "toLight");
 
   const CornerBox box = MakeCornerBox();
-  glGenVertexArrays(1, &state.vao);
-  glBindVertexArray(state.vao);
-  glGenBuffers(1, &state.boxVertices);
-  glBindBuffer(GL_ARRAY_BUFFER, state.boxVertices);
-  glBufferData(GL_ARRAY_BUFFER, sizeof box.vertices, box.vertices.data(), GL_STATIC_DRAW);
-  FloatAttribute(0, 3, sizeof(BoxVertex), offsetof(BoxVertex, position));
-  FloatAttribute(1, 3, sizeof(BoxVertex), offsetof(BoxVertex, normal));
-  glEnableVertexAttribArray(0);
-  glEnableVertexAttribArray(1);
-  glGenBuffers(1, &state.boxIndices);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, state.boxIndices);  // kept by the VAO
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof box.indices, box.indices.data(), GL_STATIC_DRAW);
+  MakeMeshArray(state.vao, state.boxVertices, state.boxIndices, box.vertices, box.indices,
+                {{0, 3, sizeof(BoxVertex), offsetof(BoxVertex, position)},
+                 {1, 3, sizeof(BoxVertex), offsetof(BoxVertex, normal)}});
   glGenBuffers(1, &state.instances);
-  for (GLuint i = 2; i <= 5; ++i) {
-    glEnableVertexAttribArray(i);
-    glVertexAttribDivisor(i, 1);
-  }
-  glBindVertexArray(0);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   for (int sphere = 0; sphere < 2; ++sphere) {
     for (int textured = 0; textured < 2; ++textured) {
       if (!CompileShapeProgram(state.shapes[sphere][textured], sphere != 0, textured != 0)) {
@@ -465,28 +485,11 @@ bool InitMeshRenderer() {
     }
   }
   const ShapeGeometry shapes = MakeShapes();
-  glGenVertexArrays(1, &state.shapeVao);
-  glBindVertexArray(state.shapeVao);
-  glGenBuffers(1, &state.shapeVertices);
-  glBindBuffer(GL_ARRAY_BUFFER, state.shapeVertices);
-  glBufferData(GL_ARRAY_BUFFER, sizeof shapes.vertices, shapes.vertices.data(), GL_STATIC_DRAW);
-  FloatAttribute(0, 3, sizeof(ShapeVertex), offsetof(ShapeVertex, position));
-  FloatAttribute(1, 3, sizeof(ShapeVertex), offsetof(ShapeVertex, normal));
-  FloatAttribute(6, 2, sizeof(ShapeVertex), offsetof(ShapeVertex, u));
-  glEnableVertexAttribArray(0);
-  glEnableVertexAttribArray(1);
-  glEnableVertexAttribArray(6);
-  glGenBuffers(1, &state.shapeIndices);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, state.shapeIndices);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof shapes.indices, shapes.indices.data(),
-               GL_STATIC_DRAW);
-  for (GLuint i = 2; i <= 5; ++i) {
-    glEnableVertexAttribArray(i);
-    glVertexAttribDivisor(i, 1);
-  }
-  glBindVertexArray(0);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  MakeMeshArray(state.shapeVao, state.shapeVertices, state.shapeIndices, shapes.vertices,
+                shapes.indices,
+                {{0, 3, sizeof(ShapeVertex), offsetof(ShapeVertex, position)},
+                 {1, 3, sizeof(ShapeVertex), offsetof(ShapeVertex, normal)},
+                 {6, 2, sizeof(ShapeVertex), offsetof(ShapeVertex, u)}});
   state.clampedSampler = MakeSampler(GL_CLAMP_TO_EDGE);
   state.wrappedSampler = MakeSampler(GL_REPEAT);
   // Set once for the context rather than around each draw (a state change llvmpipe

@@ -94,26 +94,19 @@ void DemoMain() {
     const float dx = step * ((KeyHeld(KeyArrowRight) ? 1 : 0) - (KeyHeld(KeyArrowLeft) ? 1 : 0));
     const float dz = step * ((KeyHeld(KeyArrowUp) ? 1 : 0) - (KeyHeld(KeyArrowDown) ? 1 : 0));
     const float edge = RoomHalf - BallDiameter / 2;
-    if (dx != 0) {
-      const float nx = Clamp(x + dx, -edge, edge);
-      PlaceObject(Ball, nx, BallDiameter / 2, z);
+    // The ball goes to (nx, nz) unless a crate is there; then it stays where it was.
+    const auto tryMove = [&](float nx, float nz) {
+      PlaceObject(Ball, nx, BallDiameter / 2, nz);
       if (BallHitsACrate()) {
         PlaceObject(Ball, x, BallDiameter / 2, z);
         ++stops;
       } else {
         x = nx;
-      }
-    }
-    if (dz != 0) {
-      const float nz = Clamp(z + dz, -edge, edge);
-      PlaceObject(Ball, x, BallDiameter / 2, nz);
-      if (BallHitsACrate()) {
-        PlaceObject(Ball, x, BallDiameter / 2, z);
-        ++stops;
-      } else {
         z = nz;
       }
-    }
+    };
+    if (dx != 0) tryMove(Clamp(x + dx, -edge, edge), z);
+    if (dz != 0) tryMove(x, Clamp(z + dz, -edge, edge));
 
     if (MousePressed(MouseLeft)) {
       const int picked = ObjectAtPoint(MouseX(), MouseY());

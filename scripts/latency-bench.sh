@@ -59,11 +59,22 @@ trap cleanup EXIT
 note() { echo "latency-bench: $*" >&2; }
 field() { sed -n "s/^$1=//p" "$2"; }
 
+# focus_window NAME: waits (20 s at most) for the window of process $pid, whose output is
+# $tmp/NAME.out, focuses it and sets wid; leaves the bench when none comes.
+focus_window() {
+  local deadline=$((SECONDS + 20))
+  until wid=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) && [ -n "$wid" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || { note "$1: no window"; cat "$tmp/$1.out" >&2; exit 1; }
+    sleep 0.1
+  done
+  xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+}
+
 # block CONFIG PROGRAM COUNT [ENV...]: one run of PROGRAM (kit or naive) with the swap shim
 # first (it sees the whole swap, the emulated retrace's wait included), COUNT presses watched
 # from outside; its lines are added to the configuration's files.
 block() {
-  local config=$1 which=$2 count=$3 wid="" deadline program retrace=()
+  local config=$1 which=$2 count=$3 program retrace=()
   shift 3
   program=$kit_program
   [ "$which" = naive ] && program=$naive_program
@@ -72,12 +83,7 @@ block() {
   env SWAP_SHIM_FILE="$tmp/block.swaps" SWAP_SHIM_PIXEL=32,32 "$@" "$program" \
     >"$tmp/$name.out" 2>&1 &
   pid=$!
-  deadline=$((SECONDS + 20))
-  until wid=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) && [ -n "$wid" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || { note "$name: no window"; cat "$tmp/$name.out" >&2; exit 1; }
-    sleep 0.1
-  done
-  xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+  focus_window "$name"
   sleep 2  # past start-up and the pacing's first measures
   [ "$config" = retrace-60hz ] && retrace=(--retrace 60)
   "$press" "$count" "$tmp/block.seen" --watch "$wid" 32,32 "${retrace[@]}"
@@ -120,12 +126,7 @@ if [ "$game_presses" -gt 0 ]; then
   note "game: $game_presses presses"
   (cd "$build/latency-game" && exec ./game) >"$tmp/game.out" 2>&1 &
   pid=$!
-  deadline=$((SECONDS + 20))
-  until wid=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) && [ -n "$wid" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || { note "game: no window"; cat "$tmp/game.out" >&2; exit 1; }
-    sleep 0.1
-  done
-  xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
+  focus_window game
   sleep 2
   xdotool key --window "$wid" Return
   sleep 1

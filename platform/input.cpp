@@ -61,11 +61,7 @@ namespace kit {
 void TakeInputSnapshot() {
   if (seam.hook != nullptr) seam.hook();
   backend::Input().TakeSnapshot(DisplayWidth(), DisplayHeight(), backend::PixelScaling());
-  // The pads' part, once a pad operation has opened them (pads.cpp).
-  if (backend::PadsOpen()) {
-    backend::UpdatePads();
-    backend::Pads().TakeSnapshot();
-  }
+  TakePadSnapshot();
   state.snapshotTaken = true;
 }
 
@@ -75,12 +71,9 @@ void TakeFirstInputSnapshot() {
 
 void OnInputSnapshot(void (*hook)()) { seam.hook = hook; }
 
-// The focus is the window's, not the program's: it stays as the window layer last heard it.
 void ResetInput() {
   state = {};
-  const bool focused = backend::Input().Focused();
-  backend::Input() = {};
-  if (focused) backend::Input().FocusGained();
+  backend::Input().Clear();
 }
 
 }  // namespace kit

@@ -95,6 +95,10 @@ void TakeInputSnapshot();
 void TakeFirstInputSnapshot();
 void ResetInput();
 
+// ---- pads.cpp ----
+// The pads' part of the snapshot, once a pad operation has opened them.
+void TakePadSnapshot();
+
 // ---- sounds.cpp ----
 // Every voice stopped and every sound gone; the audio device stays open.
 void ResetSounds();

@@ -6,6 +6,7 @@
 // Depends on the backend's pads and on core/errors.h.
 #include "platform/backend.h"
 #include "platform/core/errors.h"
+#include "platform/internal.h"
 #include "platform/kit.h"
 
 namespace {
@@ -25,13 +26,11 @@ bool KnownAxis(int axis) {
   return (axis >= 1 && axis < PadAxisCount) || kit::Fail(kit::KitError::BadArgument);
 }
 
+// The first pad operation opens the pads and takes their part of this frame's snapshot.
 const kit::PadState& Snapshot() {
   if (!kit::backend::PadsOpen()) {
     kit::backend::OpenPads();
-    if (kit::backend::PadsOpen()) {
-      kit::backend::UpdatePads();
-      kit::backend::Pads().TakeSnapshot();
-    }
+    kit::TakePadSnapshot();
   }
   return kit::backend::Pads();
 }
@@ -57,3 +56,13 @@ bool GamepadReleased(int pad, int button) {
 double GamepadAxis(int pad, int axis) {
   return KnownPad(pad) && KnownAxis(axis) ? Snapshot().AxisValue(pad, axis) : 0;
 }
+
+namespace kit {
+
+void TakePadSnapshot() {
+  if (!backend::PadsOpen()) return;
+  backend::UpdatePads();
+  backend::Pads().TakeSnapshot();
+}
+
+}  // namespace kit

@@ -34,6 +34,13 @@ class InputState {
 
   // Whether the window has the focus now (not the snapshot's).
   bool Focused() const { return focused_; }
+  // Everything gathered and every snapshot forgotten (the kit's reset). The focus stays as
+  // the window layer last told it: it is the window's, not the program's.
+  void Clear() {
+    const bool focused = focused_;
+    *this = {};
+    focused_ = focused;
+  }
 
   // ---- The snapshot: what was gathered since the last one, the pointer on a picture of
   // this size shown as the presentation shows it (core/picture_fit.h) in the window the

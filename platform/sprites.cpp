@@ -430,16 +430,12 @@ bool SpritesTouch(int a, int b) {
   int left, top, right, bottom;
   if (!PixelsOf(both, left, top, right, bottom)) return false;
   for (int py = top; py < bottom; ++py) {
-    int firstA, lastA, firstB, lastB;
-    if (!ca.map.RowSpan(py, firstA, lastA, &boxA) || !cb.map.RowSpan(py, firstB, lastB, &boxB))
-      continue;
     const TexelMap::Row rowA = ca.map.RowAt(py), rowB = cb.map.RowAt(py);
-    // Only the columns both sprites cover, found exactly, so the pixels between need no
-    // test of either frame's edges.
+    // Only the columns where both sprites show a texel of their shown boxes, found exactly,
+    // so the pixels between need no test of either frame's edges.
     int first, last;
-    if (!ca.map.CoveredColumns(rowA, std::max({left, firstA, firstB}),
-                               std::min({right - 1, lastA, lastB}), first, last) ||
-        !cb.map.CoveredColumns(rowB, first, last, first, last))
+    if (!ca.map.CoveredColumns(rowA, left, right - 1, first, last, &boxA) ||
+        !cb.map.CoveredColumns(rowB, first, last, first, last, &boxB))
       continue;
     // Both sprites' texels at every pixel, combined without branching: a pattern of shown
     // and hidden texels would make a branch on each a coin toss for the processor.

@@ -98,20 +98,20 @@ std::int64_t Fixed(double texels) {
 
 // A box of texels (the frame's own coordinates) in the unmirrored coordinates of TexelMap's
 // mapping.
-void Unmirror(const TexelBox& box, int frameWidth, int frameHeight, bool flipHorizontal,
-              bool flipVertical, double& uLow, double& uHigh, double& vLow, double& vHigh) {
-  uLow = flipHorizontal ? frameWidth - box.right : box.left;
-  uHigh = flipHorizontal ? frameWidth - box.left : box.right;
-  vLow = flipVertical ? frameHeight - box.bottom : box.top;
-  vHigh = flipVertical ? frameHeight - box.top : box.bottom;
+TexelBox Unmirrored(const TexelBox& box, int frameWidth, int frameHeight, bool flipHorizontal,
+                    bool flipVertical) {
+  return {flipHorizontal ? frameWidth - box.right : box.left,
+          flipVertical ? frameHeight - box.bottom : box.top,
+          flipHorizontal ? frameWidth - box.left : box.right,
+          flipVertical ? frameHeight - box.top : box.bottom};
 }
 
 }  // namespace
 
 Bounds BoundsOfTexels(const SpriteShape& s, int frameWidth, int frameHeight, bool flipHorizontal,
                       bool flipVertical, const TexelBox& box) {
-  double uLow, uHigh, vLow, vHigh;
-  Unmirror(box, frameWidth, frameHeight, flipHorizontal, flipVertical, uLow, uHigh, vLow, vHigh);
+  const TexelBox u = Unmirrored(box, frameWidth, frameHeight, flipHorizontal, flipVertical);
+  const double uLow = u.left, uHigh = u.right, vLow = u.top, vHigh = u.bottom;
   const double sx = s.width / frameWidth, sy = s.height / frameHeight;
   return BoxAround({ToBuffer(s, {uLow * sx, vLow * sy}), ToBuffer(s, {uHigh * sx, vLow * sy}),
                     ToBuffer(s, {uLow * sx, vHigh * sy}), ToBuffer(s, {uHigh * sx, vHigh * sy})});
@@ -165,11 +165,11 @@ bool TexelMap::RowSpan(int py, int& first, int& last, const TexelBox* box) const
     low = std::max(low, a);
     high = std::min(high, b);
   };
-  double uLow = 0, uHigh = frameWidth_, vLow = 0, vHigh = frameHeight_;
-  if (box != nullptr)
-    Unmirror(*box, frameWidth_, frameHeight_, flipHorizontal_, flipVertical_, uLow, uHigh, vLow, vHigh);
-  within(columnU_, row.u, uLow, uHigh);
-  within(columnV_, row.v, vLow, vHigh);
+  const TexelBox u = box != nullptr
+                        ? Unmirrored(*box, frameWidth_, frameHeight_, flipHorizontal_, flipVertical_)
+                        : TexelBox{0, 0, frameWidth_, frameHeight_};
+  within(columnU_, row.u, u.left, u.right);
+  within(columnV_, row.v, u.top, u.bottom);
   if (!(low <= high)) return false;
   // Pixel centres px + ½ in [low, high], one more each side for the rounding; kept far
   // inside int's range, which no back buffer comes near.
@@ -203,11 +203,16 @@ void KeepInside(std::int64_t start, std::int64_t step, std::int64_t size, std::i
 
 }  // namespace
 
-bool TexelMap::CoveredColumns(const Row& row, int from, int to, int& first, int& last) const {
+bool TexelMap::CoveredColumns(const Row& row, int from, int to, int& first, int& last,
+                              const TexelBox* box) const {
   if (Empty() || from > to) return false;
   std::int64_t low = from, high = to;
-  KeepInside(row.u, columnUFixed_, widthFixed_, low, high);
-  KeepInside(row.v, columnVFixed_, heightFixed_, low, high);
+  const TexelBox u = box != nullptr
+                        ? Unmirrored(*box, frameWidth_, frameHeight_, flipHorizontal_, flipVertical_)
+                        : TexelBox{0, 0, frameWidth_, frameHeight_};
+  const auto fixed = [](int texels) { return static_cast<std::int64_t>(texels) << FractionBits; };
+  KeepInside(row.u - fixed(u.left), columnUFixed_, fixed(u.right - u.left), low, high);
+  KeepInside(row.v - fixed(u.top), columnVFixed_, fixed(u.bottom - u.top), low, high);
   if (low > high) return false;
   first = static_cast<int>(low);
   last = static_cast<int>(high);

@@ -98,7 +98,9 @@ class TexelMap {
   }
   // The columns of `row` the sprite covers, exactly those where TexelInRow is true:
   // first…last, clipped to [from, to]; false when there are none.
-  bool CoveredColumns(const Row& row, int from, int to, int& first, int& last) const;
+  // With a box, only the columns showing texels inside it.
+  bool CoveredColumns(const Row& row, int from, int to, int& first, int& last,
+                      const TexelBox* box = nullptr) const;
   // TexelInRow for a column CoveredColumns gave: no test of the frame's edges.
   void TexelInside(const Row& row, int px, int& tx, int& ty) const {
     tx = static_cast<int>((row.u + px * columnUFixed_) >> FractionBits);

@@ -186,7 +186,8 @@ TEST(SpriteGeometry, RowSpansHoldEveryCoveredPixel) {
 }
 
 // The exact columns agree with TexelInRow at every pixel of every row, for turned, stretched,
-// mirrored and tiny sprites, with the span's clip applied.
+// mirrored and tiny sprites, with the span's clip applied, and with a box of texels (as
+// shown, mirrored) only where the texel is inside it.
 TEST(SpriteGeometry, CoveredColumnsAreExactlyThePixelsThatShowATexel) {
   const SpriteShape shapes[] = {Shape(3.5, 2, 17, 9, 30),  Shape(10, 10, 20, 5, 135),
                                 Shape(0, 0, 8, 8, 45),     Shape(5, 5, 12, 12, 90),
@@ -197,19 +198,23 @@ TEST(SpriteGeometry, CoveredColumnsAreExactlyThePixelsThatShowATexel) {
                                 Shape(0.5, 0.5, 7, 5, 0),  Shape(0.5, 0.5, 14, 10, 90),
                                 Shape(-0.5, 1.5, 3.5, 2.5, 180)};
   const bool flips[][2] = {{false, false}, {true, false}, {false, true}, {true, true}};
+  static constexpr kit::TexelBox Box{1, 2, 4, 5};
   for (const SpriteShape& s : shapes) {
     for (const auto& flip : flips) {
       const TexelMap map(s, 7, 5, flip[0], flip[1]);
       for (int y = -30; y < 80; ++y) {
         const TexelMap::Row row = map.RowAt(y);
+        for (const kit::TexelBox* box : {static_cast<const kit::TexelBox*>(nullptr), &Box})
         for (const int clip : {0, 3}) {
           const int from = -40 + clip, to = 90 - clip;
           int first = 0, last = -1;
-          const bool any = map.CoveredColumns(row, from, to, first, last);
+          const bool any = map.CoveredColumns(row, from, to, first, last, box);
           int seen = 0;
           for (int x = -50; x < 100; ++x) {
             int tx, ty;
-            const bool hit = map.TexelInRow(row, x, tx, ty) && x >= from && x <= to;
+            const bool hit = map.TexelInRow(row, x, tx, ty) && x >= from && x <= to &&
+                             (box == nullptr || (tx >= box->left && tx < box->right &&
+                                                 ty >= box->top && ty < box->bottom));
             ASSERT_EQ(hit, any && x >= first && x <= last)
                 << "(" << x << ", " << y << ") of a " << s.width << "×" << s.height
                 << ", flips " << flip[0] << flip[1];

@@ -35,11 +35,6 @@ void CopyGlyph(const FT_Bitmap& bitmap, int left, int top, unsigned char* cell, 
   }
 }
 
-bool RequestHeight(FT_Face face, int cellHeight) {
-  FT_Size_RequestRec request = {FT_SIZE_REQUEST_TYPE_REAL_DIM, 0, cellHeight * 64, 0, 0};
-  return face != nullptr && cellHeight > 0 && FT_Request_Size(face, &request) == 0;
-}
-
 // The glyph slot's advance in whole pixels (after FT_Load_Char).
 FT_Pos Advance(FT_Face face) { return (face->glyph->advance.x + 32) >> 6; }
 
@@ -81,6 +76,11 @@ int CellWidth(FT_Face face, int cellHeight, CellLayout layout) {
 }
 
 }  // namespace
+
+bool RequestHeight(FT_Face face, int cellHeight) {
+  FT_Size_RequestRec request = {FT_SIZE_REQUEST_TYPE_REAL_DIM, 0, cellHeight * 64, 0, 0};
+  return face != nullptr && cellHeight > 0 && FT_Request_Size(face, &request) == 0;
+}
 
 bool RenderCells(FT_Face face, int cellHeight, GlyphCells& cells, CellLayout layout) {
   if (!RequestHeight(face, cellHeight)) return false;

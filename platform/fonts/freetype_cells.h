@@ -20,6 +20,8 @@ enum class CellLayout { DigitAdvance, WidestAdvanceCentred };
 // ascender-to-descender height is the cell, the baseline at the ascender, the cell as wide as
 // the layout's width, each glyph clipped to its cell. False when the face cannot be sized so
 // (or the height is not positive).
+// Sizes the face so, as RenderCells and RenderCell do first; false exactly when they would be.
+bool RequestHeight(FT_Face face, int cellHeight);
 bool RenderCells(FT_Face face, int cellHeight, GlyphCells& cells,
                  CellLayout layout = CellLayout::DigitAdvance);
 // Renders one more character laid out the same way into `cell` (cellWidth × cellHeight bytes,

@@ -60,8 +60,7 @@ bool LoadFace(std::vector<unsigned char> bytes, int checkHeight, std::string& ca
   f.bytes = std::move(bytes);
   bool ok = Open(f, cause);
   if (ok) {
-    GlyphCells cells;
-    ok = RenderCells(f.face, checkHeight, cells, CellLayout::WidestAdvanceCentred);
+    ok = RequestHeight(f.face, checkHeight);
     if (!ok) cause = "FreeType cannot render it at " + std::to_string(checkHeight) + " pixels";
   }
   if (!ok) {

@@ -256,7 +256,9 @@ TEST_F(ObjectTest, ACubeChangesFromTheNextRenderingOn) {
       EXPECT_TRUE(ColourNear(Pixel(CentreX, CentreY), lit, OneStep));
     }
     // The dot stays over the objects, in either order.
-    if (c.drawFirst) EXPECT_EQ(Pixel(0, 0), dot);
+    if (c.drawFirst) {
+      EXPECT_EQ(Pixel(0, 0), dot);
+    }
     StartFrame();
     ReadBack();
     EXPECT_TRUE(ColourNear(Pixel(CentreX, CentreY), Backdrop, Exact));

@@ -41,10 +41,14 @@ struct {
 // The sampler, installed once per page: what every refresh and every snapshot call.
 EM_JS(void, InstallPadSampler, (), {
   if (Module['kitPads']) return;
-  // The kit's buttons PadSouth…PadRight as the standard mapping's indices.
+  // The kit's buttons PadSouth…PadRight as the standard mapping's indices, and its two
+  // trigger axes' buttons; the seam's scripted pads (ScriptPad) read them from here too.
   const standard = [0, 1, 2, 3, 8, 16, 9, 10, 11, 4, 5, 12, 13, 14, 15];
+  const triggers = [6, 7];
   const seen = new Map();
   const pads = {
+    standard: standard,
+    triggers: triggers,
     // The seam's scripted pads, in place of navigator.getGamepads while set.
     scripted: null,
     sample() {
@@ -73,7 +77,7 @@ EM_JS(void, InstallPadSampler, (), {
         }
         const value = b => (b && typeof b === 'object') ? Number(b.value) : Number(b || 0);
         s.axes = [0, 1, 2, 3].map(a => Number(pad.axes[a] || 0))
-                     .concat([value(pad.buttons[6]), value(pad.buttons[7])]);
+                     .concat(triggers.map(t => value(pad.buttons[t])));
       }
       for (const index of Array.from(seen.keys()))
         if (!present.has(index)) seen.delete(index);
@@ -134,17 +138,16 @@ EM_JS(int, ScriptPad, (int handle, int action, int code, double value, const cha
   }
   const pad = list.find(p => p.index === handle - 1);
   if (!pad) return 0;
-  const standard = [0, 1, 2, 3, 8, 16, 9, 10, 11, 4, 5, 12, 13, 14, 15];
   if (action === 1) {
     list.splice(list.indexOf(pad), 1);
   } else if (action === 2) {
-    const b = pad.buttons[standard[code - 1]];
+    const b = pad.buttons[pads.standard[code - 1]];
     b.pressed = value !== 0;
     b.value = value !== 0 ? 1 : 0;
   } else if (code <= 4) {
     pad.axes[code - 1] = value;
   } else {
-    const b = pad.buttons[code === 5 ? 6 : 7];
+    const b = pad.buttons[pads.triggers[code - 5]];
     b.value = value;
     b.pressed = value > 0.1;
   }

@@ -123,6 +123,22 @@ EM_JS(double, CanvasTop, (), {
   return canvas ? canvas.getBoundingClientRect().top : 0;
 });
 
+// A mouse event's place in the canvas's backing-store pixels, which the canvas's CSS size
+// (the page's, or fullscreen's) stretches over it: out[0], out[1]; the backing store's size
+// in out[2], out[3]. The canvas's rectangle is read once an event: each read may make the
+// page lay itself out.
+EM_JS(void, PointerInCanvas, (double clientX, double clientY, int* out), {
+  const canvas = document.getElementById('canvas');
+  const r = canvas ? canvas.getBoundingClientRect() : {left: 0, top: 0, width: 0, height: 0};
+  const width = canvas ? canvas.width : 0, height = canvas ? canvas.height : 0;
+  const toPixels = (at, css, pixels) =>
+      Math.min(Math.max(Math.floor(at * (css > 0 ? pixels / css : 1)), -1e9), 1e9);
+  HEAP32[out >> 2] = toPixels(clientX - r.left, r.width, width);
+  HEAP32[(out >> 2) + 1] = toPixels(clientY - r.top, r.height, height);
+  HEAP32[(out >> 2) + 2] = width;
+  HEAP32[(out >> 2) + 3] = height;
+});
+
 // The canvas's CSS size and its backing store at the page's device pixel ratio; in
 // fullscreen, the screen's (the browser's own style makes the canvas cover it).
 EM_JS(void, SizeCanvas, (int cssWidth, int cssHeight), {
@@ -272,19 +288,10 @@ EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* event, void*) {
   return PageKey(key) && !Shortcut(*event) ? EM_TRUE : EM_FALSE;
 }
 
-// The pointer in CSS pixels of the canvas, turned into its backing store's pixels, which
-// the canvas's CSS size (the page's, or fullscreen's) stretches over it.
 void PointerAt(const EmscriptenMouseEvent& event) {
-  double cssWidth = 0, cssHeight = 0;
-  emscripten_get_element_css_size(Canvas, &cssWidth, &cssHeight);
-  int width = 0, height = 0;
-  emscripten_get_canvas_element_size(Canvas, &width, &height);
-  const auto toPixels = [](double at, double css, int pixels) {
-    const double ratio = css > 0 ? pixels / css : 1;
-    return static_cast<int>(std::clamp(std::floor(at * ratio), -1e9, 1e9));
-  };
-  state.input.Pointer(toPixels(event.clientX - CanvasLeft(), cssWidth, width),
-                      toPixels(event.clientY - CanvasTop(), cssHeight, height), width, height);
+  int at[4] = {};
+  PointerInCanvas(event.clientX, event.clientY, at);
+  state.input.Pointer(at[0], at[1], at[2], at[3]);
 }
 
 // The page numbers the middle button 1 and the right one 2.
